@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Program-wide values: paths of the program's files, caption and versions,
+// the update service's answers and the scheduled-shutdown settings.
+struct ProgramGlobals {
+  std::string softset_path;
+  std::string server_ini_path;
+  std::string serverlist_path;
+  std::string webaddr_path;
+  std::string user_ini_path;
+  std::string loginlist_path;
+  std::string account_ini_path;
+  std::string caption;
+  std::string version;
+  std::string data_version;
+  std::string script_version;
+  std::string latest_program_version;
+  std::string latest_data_version;
+  int32_t hotkey_id = 0;
+  int32_t forced_update = 0;
+  std::vector<std::string> ad_texts{std::string()};
+  int32_t auto_exit = 0;
+  int32_t auto_shutdown = 0;
+  int32_t shutdown_time = 0;
+  int32_t shutdown_forced = 0;
+};
+
+inline constexpr const char* kProgramCaption = "Pellamy-Vintari";
+inline constexpr const char* kProgramVersion = "1.9.8";
+
+// Caption, version, the seven paths under `run_dir`, and the login-script version
+// from server.ini; creates `Setting` (mode 0700: it holds cookies) when missing.
+// False when `Setting` cannot be made.
+bool InitProgramGlobals(ProgramGlobals& globals, const std::filesystem::path& run_dir);
+
+// The status bar's version line.
+std::string VersionStatusText(const ProgramGlobals& globals, const std::string& protocol_ver2);
+
+}  // namespace app

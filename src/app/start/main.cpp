@@ -1,0 +1,3 @@
+#include "app/start/program_start.h"
+
+int main(int argc, char** argv) { return ProgramStart(argc, argv); }

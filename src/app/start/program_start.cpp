@@ -1,0 +1,35 @@
+#include "app/start/program_start.h"
+
+#include <QApplication>
+
+#include "app/program_context.h"
+#include "platform/services.h"
+#include "ui/main_window.h"
+#include "ui/qt_ui_services.h"
+
+int RunProgram(const std::filesystem::path& run_dir) {
+  // Declared in this order so that the window goes first and the records last.
+  platform::SystemClock clock;
+  ui::QtUiServices ui_services;
+  platform::ScopedServices services({&clock, &ui_services});
+  app::ScopedProgram program(run_dir);
+
+  ui::MainWindow window;
+  ui_services.SetBox(platform::RichTextBox::Log, window.LogBox());
+  ui_services.SetDialogParent(&window);
+  ui::OnMainWindowCreated(window);
+  window.show();
+
+  QApplication::exec();
+  return 0;
+}
+
+int ProgramStart(int argc, char** argv) {
+  // A machine without a display still runs the program, offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication application(argc, argv);
+  return RunProgram(QCoreApplication::applicationDirPath().toStdString());
+}

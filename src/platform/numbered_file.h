@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace platform {
+
+// Files kept open under a number, so that a record can hold "which file" as a
+// plain integer: 0 or below means no file.
+
+// Empties or creates the file and opens it for appending; 0 when that fails.
+int OpenNumberedFile(const std::filesystem::path& path);
+// Appends at the file's end; false for an unknown number or a failed write.
+bool AppendNumberedFile(int number, std::string_view bytes);
+void CloseNumberedFile(int number);
+bool IsNumberedFileOpen(int number);
+
+}  // namespace platform

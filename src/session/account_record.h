@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace session {
+
+// The logged-in account; also the element shape of the program's account list.
+struct AccountRecord {
+  std::string portal;
+  std::string zone;
+  std::string zone_id;
+  std::string web_account;
+  std::string web_password;
+  std::string UserID;
+  std::string ServerID;
+  std::string Time;
+  std::string Code;
+  std::string ServerURL;
+  std::string Cookies;
+  std::string server_name;
+
+  bool operator==(const AccountRecord&) const = default;
+};
+
+}  // namespace session

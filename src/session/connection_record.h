@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace session {
+
+// A live socket link owned by the session that opened it.
+struct GameLink;
+
+struct ConnectionRecord {
+  std::shared_ptr<GameLink> game_link;
+  std::shared_ptr<GameLink> cross_link;
+  std::shared_ptr<GameLink> policy_link;
+  std::vector<uint8_t> game_buffer;
+  std::vector<uint8_t> cross_buffer;
+  int32_t game_trailer = 0;
+  int32_t cross_trailer = 0;
+  std::string awaited;
+  int32_t wait_counter = 0;
+  std::string host;
+  int32_t port = 0;
+  std::string server_name;
+  std::string last_request;
+  std::vector<uint8_t> last_packet;
+
+  ConnectionRecord() = default;
+  // A copy takes every value but never the links: a live link belongs to the
+  // session that opened it, so a copied session starts unconnected.
+  ConnectionRecord(const ConnectionRecord& other);
+  ConnectionRecord& operator=(const ConnectionRecord& other);
+  ConnectionRecord(ConnectionRecord&&) noexcept = default;
+  ConnectionRecord& operator=(ConnectionRecord&&) noexcept = default;
+  ~ConnectionRecord() = default;
+};
+
+}  // namespace session

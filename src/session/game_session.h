@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "session/account_record.h"
+#include "session/activity_counters.h"
+#include "session/activity_schedule.h"
+#include "session/battle_record.h"
+#include "session/connection_record.h"
+#include "session/defeat_record.h"
+#include "session/group_record.h"
+#include "session/item_entry.h"
+#include "session/login_params.h"
+#include "session/player_record.h"
+#include "session/response_store.h"
+#include "session/role_entry.h"
+#include "session/run_state_record.h"
+#include "session/session_timers.h"
+#include "session/settings_record.h"
+#include "session/timed_event_state.h"
+
+namespace session {
+
+// The record of the logged-in game account. A default-constructed session is
+// the blank one: state 0, texts empty, numbers 0, JSON fields empty; roles,
+// items, defeats, rob_defeats, schedule and the event blocks' text lists hold
+// one blank element, strengthen_cooldowns and ready_ids one 0.
+//
+// Copying duplicates texts, buffers, lists and sub-records, shares the JSON
+// nodes, and leaves the three links null.
+struct GameSession {
+  int32_t state = 0;        // 0 out, 1 logging in, 2 in game, 3 auto-play, 4 link lost
+  int32_t cross_state = 0;  // 0 none, 1 logging in, 2 in, 3 confirmed late, 4 lost
+  AccountRecord account;
+  LoginParams login_params;
+  ConnectionRecord connection;
+  PlayerRecord player;
+  GroupRecord group;
+  std::vector<RoleEntry> roles = {RoleEntry{}};
+  std::vector<ItemEntry> items = {ItemEntry{}};
+  SessionTimers timers;
+  RunStateRecord run_state;
+  ActivityCounters counters;
+  BattleRecord battle;
+  ResponseStore responses;
+  std::vector<DefeatRecord> defeats = {DefeatRecord{}};
+  std::vector<RobDefeatRecord> rob_defeats = {RobDefeatRecord{}};
+  std::vector<ActivitySchedule> schedule = {ActivitySchedule{}};
+  TimedEventState events;
+  SettingsRecord settings;
+};
+
+std::shared_ptr<GameSession> MakeBlankSession();
+
+// The next session of a game entry: a copy of the current one, without its links.
+std::shared_ptr<GameSession> CopySession(const GameSession& source);
+
+}  // namespace session

@@ -1,0 +1,55 @@
+#include "ui/qt_ui_services.h"
+
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace ui {
+
+void QtUiServices::SetBox(platform::RichTextBox box, QTextEdit* edit) {
+  if (box == platform::RichTextBox::Log) {
+    log_box_ = edit;
+  } else {
+    chat_box_ = edit;
+  }
+}
+
+void QtUiServices::AppendRichText(platform::RichTextBox box, std::string_view text,
+                                  const platform::LogFont& font) {
+  QTextEdit* edit = box == platform::RichTextBox::Log ? log_box_.data() : chat_box_.data();
+  if (edit) AppendRun(*edit, text, font);
+}
+
+void QtUiServices::ShowMessageBox(std::string_view title, std::string_view text) {
+  QMessageBox::information(dialog_parent_.data(),
+                           QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+                           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& font) {
+  QString run = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  // Lines end in CR LF in the program's texts; the box wants one line break.
+  run.remove(QLatin1Char('\r'));
+
+  QTextCharFormat format;
+  format.setFontFamilies({QString::fromUtf8(font.face.c_str())});
+  format.setFontPointSize(font.size > 0 ? font.size : 9);
+  format.setFontWeight((font.effects & 1) ? QFont::Bold : QFont::Normal);
+  format.setFontItalic(font.effects & 2);
+  format.setFontUnderline(font.effects & 4);
+  format.setFontStrikeOut(font.effects & 8);
+  if (font.offset > 0) format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  if (font.offset < 0) format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+  if (font.color != platform::LogFont::kAutoColor) {
+    format.setForeground(QColor::fromRgb(platform::ColorRefToRgb(font.color)));
+  }
+
+  QTextCursor cursor(edit.document());
+  cursor.movePosition(QTextCursor::End);
+  // Inserted as plain text: a server-sent text can never become markup.
+  cursor.insertText(run, format);
+  if (QScrollBar* bar = edit.verticalScrollBar()) bar->setValue(bar->maximum());
+}
+
+}  // namespace ui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointer>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "platform/ui_services.h"
+
+namespace ui {
+
+// The windows' side of the UI services: runs go into the real rich-text boxes,
+// message boxes are real QMessageBoxes. A box that does not exist drops its runs.
+class QtUiServices final : public platform::UiServices {
+ public:
+  void SetBox(platform::RichTextBox box, QTextEdit* edit);
+  void SetDialogParent(QWidget* parent) { dialog_parent_ = parent; }
+
+  void AppendRichText(platform::RichTextBox box, std::string_view text,
+                      const platform::LogFont& font) override;
+  void ShowMessageBox(std::string_view title, std::string_view text) override;
+
+ private:
+  QPointer<QTextEdit> log_box_;
+  QPointer<QTextEdit> chat_box_;
+  QPointer<QWidget> dialog_parent_;
+};
+
+// Appends one plain-text run in the given format at the very end and scrolls down.
+void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& font);
+
+}  // namespace ui

@@ -1,0 +1,77 @@
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <filesystem>
+
+#include "app/log_writer.h"
+#include "support/test_program.h"
+#include "ui/qt_ui_services.h"
+
+namespace ui {
+namespace {
+
+struct WindowFixture : ::testing::Test {
+  testing_support::TestProgram program;
+  QtUiServices qt_ui;
+  platform::ScopedServices services{{nullptr, &qt_ui}};
+  MainWindow window;
+
+  WindowFixture() { qt_ui.SetBox(platform::RichTextBox::Log, window.LogBox()); }
+};
+
+TEST_F(WindowFixture, StartUpSetsCaptionVersionLineAndSettingFolder) {
+  OnMainWindowCreated(window);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Pellamy-Vintari"));
+  EXPECT_EQ(program.context().globals.version, "1.9.8");
+  EXPECT_EQ(window.VersionLine()->text(), QStringLiteral("当前:v1.9.8  数据:  协议:R  最新:未知"));
+  EXPECT_TRUE(std::filesystem::is_directory(program.RunDir() / "Setting"));
+}
+
+TEST_F(WindowFixture, ControlsCarryTheirNames) {
+  for (const char* name : {"日志框", "清除按钮", "日志标签", "状态条1", "日志分组框"}) {
+    EXPECT_NE(window.findChild<QWidget*>(QString::fromUtf8(name)), nullptr) << name;
+  }
+  auto* clear = window.findChild<QPushButton*>(QStringLiteral("清除按钮"));
+  ASSERT_NE(clear, nullptr);
+  EXPECT_EQ(clear->text(), QStringLiteral("清除日志"));
+}
+
+TEST_F(WindowFixture, LogLinesLandInTheBoxInColourAndClearEmptiesIt) {
+  app::LogLine(*program.context().session, "[错误]", "掉线了,真");
+  app::LogLine(*program.context().session, "[黑市]", "买入");
+  QTextEdit* box = window.LogBox();
+  const QString text = box->toPlainText();
+  EXPECT_TRUE(text.contains(QStringLiteral("=>[错误]掉线了,真\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("=>[黑市]买入"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QLatin1Char('\r')));
+
+  // The error text is red, its time stamp grey.
+  const QTextBlock first = box->document()->firstBlock();
+  QColor stamp_colour, tag_colour;
+  for (auto it = first.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (fragment.text().contains(QStringLiteral("=>")))
+      stamp_colour = fragment.charFormat().foreground().color();
+    if (fragment.text().contains(QStringLiteral("[错误]")))
+      tag_colour = fragment.charFormat().foreground().color();
+  }
+  EXPECT_EQ(stamp_colour, QColor(0x60, 0x60, 0x60));
+  EXPECT_EQ(tag_colour, QColor(0xFF, 0x00, 0x00));
+
+  window.findChild<QPushButton*>(QStringLiteral("清除按钮"))->click();
+  EXPECT_TRUE(box->toPlainText().isEmpty());
+}
+
+TEST_F(WindowFixture, ServerTextIsShownAsPlainTextNeverMarkup) {
+  app::LogLine(*program.context().session, "[通知]", "<b>玩家</b><img src=x>&amp;");
+  EXPECT_TRUE(
+      window.LogBox()->toPlainText().contains(QStringLiteral("[通知]<b>玩家</b><img src=x>&amp;")));
+}
+
+}  // namespace
+}  // namespace ui
