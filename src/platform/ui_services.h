@@ -25,6 +25,9 @@ constexpr uint32_t ColorRefToRgb(uint32_t colorref) {
   return ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);
 }
 
+// Main-window panels that core code asks to redraw from the current session.
+enum class Panel { Player, CountdownLabels, BagLists, VersionStatus, CountdownTick };
+
 // What core code may ask of the windows. The main window implements it; tests
 // record the calls.
 class UiServices {
@@ -33,6 +36,8 @@ class UiServices {
   // Appends a run of plain text (never markup) at the end of the box and scrolls it.
   virtual void AppendRichText(RichTextBox box, std::string_view text, const LogFont& font) = 0;
   virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
+  // Redraws a panel from the current session; a window without it ignores the call.
+  virtual void RefreshPanel(Panel) {}
 };
 
 // Drops everything: what core code talks to before a window exists.

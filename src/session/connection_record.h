@@ -10,6 +10,15 @@ namespace session {
 // A live socket link owned by the session that opened it.
 struct GameLink;
 
+// One caller's wait for an answer. Waits nest: a handler that sends while an
+// outer caller waits pushes its own, and only answers, the tick or a lost link
+// end a wait.
+struct PendingWait {
+  std::string awaited;  // "Module.Action"
+  int32_t counter = 0;  // seconds left; 0 ends the wait
+  int32_t link = 0;     // 0 game link, 1 cross-server link
+};
+
 struct ConnectionRecord {
   std::shared_ptr<GameLink> game_link;
   std::shared_ptr<GameLink> cross_link;
@@ -25,6 +34,9 @@ struct ConnectionRecord {
   std::string server_name;
   std::string last_request;
   std::vector<uint8_t> last_packet;
+  // The live waits, innermost last. Like the links, they belong to the callers
+  // waiting on this session and are never copied.
+  std::vector<std::shared_ptr<PendingWait>> waits;
 
   ConnectionRecord() = default;
   // A copy takes every value but never the links: a live link belongs to the

@@ -28,6 +28,8 @@ class RecordingUiServices final : public platform::UiServices {
     boxes.push_back({std::string(title), std::string(text)});
   }
 
+  void RefreshPanel(platform::Panel panel) override { refreshes.push_back(panel); }
+
   // The log box's text, runs joined.
   std::string LogText() const {
     std::string all;
@@ -39,6 +41,7 @@ class RecordingUiServices final : public platform::UiServices {
 
   std::vector<Run> runs;
   std::vector<MessageBox> boxes;
+  std::vector<platform::Panel> refreshes;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,170 @@
+#include "support/fake_game_server.h"
+
+#include <QMetaObject>
+#include <algorithm>
+
+#include "platform/services.h"
+#include "protocol/byte_stream.h"
+#include "protocol/codec.h"
+#include "protocol/frames.h"
+#include "protocol/protocol_lookup.h"
+
+namespace testing_support {
+
+using protocol::ByteStream;
+
+FakeGameServer::FakeGameServer(const protocol::ProtocolDefinitions& defs) : defs_(defs) {
+  server_.listen(QHostAddress::LocalHost, 0);
+  QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { OnConnection(); });
+}
+
+FakeGameServer::~FakeGameServer() {
+  for (QTcpSocket* s : sockets_) QObject::disconnect(s, nullptr, this, nullptr);
+}
+
+int FakeGameServer::port() const { return server_.serverPort(); }
+
+int FakeGameServer::clients() const {
+  return static_cast<int>(std::count_if(sockets_.begin(), sockets_.end(), [](QTcpSocket* s) {
+    return s->state() == QAbstractSocket::ConnectedState;
+  }));
+}
+
+std::vector<std::string> FakeGameServer::RequestKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& r : requests_) keys.push_back(r.Key());
+  return keys;
+}
+
+std::vector<uint8_t> FakeGameServer::Frame(const std::string& module_action,
+                                           const std::string& fields) const {
+  const size_t dot = module_action.find('.');
+  const std::string module = module_action.substr(0, dot);
+  const std::string action = dot == std::string::npos ? "" : module_action.substr(dot + 1);
+  std::string text = fields;
+  std::replace(text.begin(), text.end(), '\'', '"');
+  protocol::JsonValue params;
+  protocol::JsonParse(params, text);
+
+  ByteStream body;
+  body.endian(ByteStream::kLittleEndian);
+  body.writeByte(protocol::ModuleId(defs_, module));
+  body.writeByte(protocol::ActionId(defs_, module, action));
+  protocol::EncodeFields(body, params, protocol::AnswerFields(defs_, module, action));
+  ByteStream frame;
+  frame.endian(ByteStream::kLittleEndian);
+  frame.writeInt(body.length());
+  frame.writeBytes(body.getData());
+  return frame.getData();
+}
+
+std::vector<uint8_t> FakeGameServer::CompressedFrame(const std::string& module_action,
+                                                     const std::string& fields) const {
+  std::vector<uint8_t> plain = Frame(module_action, fields);
+  ByteStream body;
+  body.setData(std::vector<uint8_t>(plain.begin() + 4, plain.end()));
+  body.compress();
+  ByteStream frame;
+  frame.endian(ByteStream::kLittleEndian);
+  frame.writeInt(body.length());
+  frame.writeBytes(body.getData());
+  return frame.getData();
+}
+
+void FakeGameServer::On(const std::string& request_key, Script script) {
+  scripts_.emplace(request_key, std::move(script));
+}
+
+void FakeGameServer::Answer(const std::string& request_key, const std::string& answer_key,
+                            const std::string& fields) {
+  On(request_key, [answer_key, fields](FakeGameServer& server, const ReceivedRequest&) {
+    server.Push(answer_key, fields);
+  });
+}
+
+void FakeGameServer::Send(const std::vector<uint8_t>& bytes, Split split) {
+  if (split == Split::kSingleBytes) {
+    SendBytesOneByOne(std::make_shared<std::vector<uint8_t>>(bytes), 0);
+    return;
+  }
+  for (QTcpSocket* s : sockets_) {
+    if (s->state() != QAbstractSocket::ConnectedState) continue;
+    s->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    s->flush();
+  }
+}
+
+void FakeGameServer::SendBytesOneByOne(std::shared_ptr<std::vector<uint8_t>> bytes, size_t next) {
+  if (next >= bytes->size()) return;
+  Send({(*bytes)[next]});
+  // Far enough apart that the client sees one data event per byte.
+  After(20, [this, bytes, next] { SendBytesOneByOne(bytes, next + 1); });
+}
+
+void FakeGameServer::After(int ms, std::function<void()> action) {
+  auto self = std::make_shared<platform::ProgramTimer*>(nullptr);
+  auto timer = std::make_unique<platform::ProgramTimer>(platform::CurrentClock(),
+                                                        [self, action = std::move(action)] {
+                                                          (*self)->Stop();  // a one-shot
+                                                          action();
+                                                        });
+  *self = timer.get();
+  timer->Start(ms);
+  timers_.push_back(std::move(timer));
+}
+
+void FakeGameServer::SendLater(int ms, std::vector<uint8_t> bytes) {
+  After(ms, [this, data = std::move(bytes)] { Send(data); });
+}
+
+void FakeGameServer::Push(const std::string& module_action, const std::string& fields) {
+  Send(Frame(module_action, fields));
+}
+
+void FakeGameServer::CloseClients() {
+  for (QTcpSocket* s : sockets_) s->disconnectFromHost();
+}
+
+void FakeGameServer::OnConnection() {
+  while (QTcpSocket* s = server_.nextPendingConnection()) {
+    s->setParent(&server_);
+    // Time in tests is virtual: a frame held back for an acknowledgement would
+    // arrive seconds of program time late.
+    s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    sockets_.push_back(s);
+    QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { OnData(s); });
+  }
+}
+
+void FakeGameServer::OnData(QTcpSocket* socket) {
+  const QByteArray bytes = socket->readAll();
+  auto& buffer = buffers_[socket];
+  buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+  std::vector<uint8_t> frame;
+  while (protocol::CutFrame(buffer, frame) == protocol::FrameCut::kFrame) Decode(frame);
+}
+
+void FakeGameServer::Decode(std::vector<uint8_t> frame) {
+  ByteStream stream;
+  stream.setData(std::move(frame));
+  stream.endian(ByteStream::kLittleEndian);
+  // A batch frame holds several items back to back.
+  while (stream.bytesAvailable() >= 6) {
+    ReceivedRequest r;
+    const int module_id = stream.readUnsignedByte();
+    const int action_id = stream.readUnsignedByte();
+    r.module = protocol::ModuleName(defs_, module_id);
+    r.action = protocol::ActionName(defs_, r.module, action_id);
+    protocol::DecodeProblem problem;
+    r.fields =
+        protocol::DecodeFields(stream, protocol::RequestFields(defs_, r.module, r.action), problem);
+    r.trailer = stream.readInt();
+    requests_.push_back(r);
+    auto [first, last] = scripts_.equal_range(r.Key());
+    std::vector<Script> matching;
+    for (auto it = first; it != last; ++it) matching.push_back(it->second);
+    for (auto& script : matching) script(*this, r);
+  }
+}
+
+}  // namespace testing_support

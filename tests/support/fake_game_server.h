@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "protocol/json_value.h"
+#include "protocol/protocol_definitions.h"
+
+namespace testing_support {
+
+// A request as the server decoded it.
+struct ReceivedRequest {
+  std::string module;
+  std::string action;
+  protocol::JsonValue fields;
+  int32_t trailer = 0;
+  std::string Key() const { return module + "." + action; }
+};
+
+// The game server, played in-process on 127.0.0.1 by the same protocol definition
+// the client uses. Tests script its answers; it records every request it decoded.
+class FakeGameServer final : public QObject {
+ public:
+  enum class Split { kWhole, kSingleBytes };
+
+  explicit FakeGameServer(const protocol::ProtocolDefinitions& defs);
+  ~FakeGameServer() override;
+
+  int port() const;
+  int clients() const;
+  const std::vector<ReceivedRequest>& requests() const { return requests_; }
+  std::vector<std::string> RequestKeys() const;
+
+  // An answer frame of "Module.Action" with the fields given as JSON (single
+  // quotes allowed), encoded by the message's "R".
+  std::vector<uint8_t> Frame(const std::string& module_action, const std::string& fields) const;
+  // The same frame with its body compressed (78 9C).
+  std::vector<uint8_t> CompressedFrame(const std::string& module_action,
+                                       const std::string& fields) const;
+
+  // What to do when a request arrives; several scripts for one request run in order.
+  using Script = std::function<void(FakeGameServer& server, const ReceivedRequest& request)>;
+  void On(const std::string& request_key, Script script);
+  // The common script: answer a request with one frame.
+  void Answer(const std::string& request_key, const std::string& answer_key,
+              const std::string& fields);
+
+  // Sends to every connected client, now, a byte per event-loop pass, or after
+  // `ms` of the program's clock.
+  void Send(const std::vector<uint8_t>& bytes, Split split = Split::kWhole);
+  void SendLater(int ms, std::vector<uint8_t> bytes);
+  void Push(const std::string& module_action, const std::string& fields);
+  void CloseClients();
+
+ private:
+  void OnConnection();
+  void OnData(QTcpSocket* socket);
+  void Decode(std::vector<uint8_t> frame);
+  void SendBytesOneByOne(std::shared_ptr<std::vector<uint8_t>> bytes, size_t next);
+  // Runs `action` once, `ms` later on the program's clock.
+  void After(int ms, std::function<void()> action);
+
+  const protocol::ProtocolDefinitions& defs_;
+  QTcpServer server_;
+  std::vector<QTcpSocket*> sockets_;  // owned by server_ (children)
+  std::map<QTcpSocket*, std::vector<uint8_t>> buffers_;
+  std::multimap<std::string, Script> scripts_;
+  std::vector<ReceivedRequest> requests_;
+  std::vector<std::unique_ptr<platform::ProgramTimer>> timers_;
+};
+
+}  // namespace testing_support
