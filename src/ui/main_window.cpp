@@ -7,6 +7,9 @@
 
 #include "app/log_writer.h"
 #include "app/program_context.h"
+#include "engine/second_tick.h"
+#include "platform/services.h"
+#include "protocol/io/definition_loader.h"
 
 namespace ui {
 
@@ -59,6 +62,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setStatusBar(status);
 
   connect(clear_button_, &QPushButton::clicked, this, &MainWindow::OnClearLogClicked);
+
+  run_second_timer_ = std::make_unique<platform::ProgramTimer>(platform::CurrentClock(), [] {
+    if (!app::HasProgram()) return;
+    // The tick may outlive a session replaced meanwhile: hold the one it counts.
+    std::shared_ptr<session::GameSession> session = app::Program().session;
+    if (session) engine::OnRunSecondTick(*session);
+  });
 }
 
 void MainWindow::OnClearLogClicked() { log_box_->clear(); }
@@ -73,7 +83,9 @@ void OnMainWindowCreated(MainWindow& window) {
     app::LogLine(*program.session, "[错误]",
                  "无法创建设置目录 " + (program.run_dir / "Setting").string());
   }
+  protocol::LoadBuiltInProtocol(*program.session);
   ShowVersionStatus(window);
+  window.RunSecondTimer().Start(1000);
 }
 
 void ShowVersionStatus(MainWindow& window) {

@@ -4,6 +4,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTextEdit>
+#include <memory>
+
+#include "platform/clock.h"
 
 namespace ui {
 
@@ -20,7 +23,11 @@ class MainWindow final : public QMainWindow {
 
   void OnClearLogClicked();
 
+  // 跑秒时钟: the one-second tick, from the window's start-up for the whole run.
+  platform::ProgramTimer& RunSecondTimer() { return *run_second_timer_; }
+
  private:
+  std::unique_ptr<platform::ProgramTimer> run_second_timer_;
   QTextEdit* log_box_ = nullptr;
   QLabel* log_label_ = nullptr;
   QPushButton* clear_button_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include "ui/main_window.h"
+
 namespace ui {
 
 void QtUiServices::SetBox(platform::RichTextBox box, QTextEdit* edit) {
@@ -25,6 +27,18 @@ void QtUiServices::ShowMessageBox(std::string_view title, std::string_view text)
   QMessageBox::information(dialog_parent_.data(),
                            QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
                            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QtUiServices::SetMainWindow(MainWindow* window) {
+  main_window_ = window;
+  dialog_parent_ = window;
+  SetBox(platform::RichTextBox::Log, window ? window->LogBox() : nullptr);
+}
+
+void QtUiServices::RefreshPanel(platform::Panel panel) {
+  if (!main_window_) return;
+  // The other panels arrive with the windows that show them.
+  if (panel == platform::Panel::VersionStatus) ShowVersionStatus(*main_window_);
 }
 
 void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& font) {

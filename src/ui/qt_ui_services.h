@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/ui_services.h"
+#include "ui/main_window.h"
 
 namespace ui {
 
@@ -14,15 +15,18 @@ class QtUiServices final : public platform::UiServices {
  public:
   void SetBox(platform::RichTextBox box, QTextEdit* edit);
   void SetDialogParent(QWidget* parent) { dialog_parent_ = parent; }
+  void SetMainWindow(MainWindow* window);
 
   void AppendRichText(platform::RichTextBox box, std::string_view text,
                       const platform::LogFont& font) override;
   void ShowMessageBox(std::string_view title, std::string_view text) override;
+  void RefreshPanel(platform::Panel panel) override;
 
  private:
   QPointer<QTextEdit> log_box_;
   QPointer<QTextEdit> chat_box_;
   QPointer<QWidget> dialog_parent_;
+  QPointer<MainWindow> main_window_;
 };
 
 // Appends one plain-text run in the given format at the very end and scrolls down.

@@ -28,8 +28,27 @@ TEST_F(WindowFixture, StartUpSetsCaptionVersionLineAndSettingFolder) {
   OnMainWindowCreated(window);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Pellamy-Vintari"));
   EXPECT_EQ(program.context().globals.version, "1.9.8");
-  EXPECT_EQ(window.VersionLine()->text(), QStringLiteral("当前:v1.9.8  数据:  协议:R  最新:未知"));
+  // The carried protocol definition is loaded and named in the version line.
+  EXPECT_EQ(window.VersionLine()->text(),
+            QStringLiteral("当前:v1.9.8  数据:  协议:R68  最新:未知"));
   EXPECT_TRUE(std::filesystem::is_directory(program.RunDir() / "Setting"));
+}
+
+TEST_F(WindowFixture, SecondTickCountsTheSessionDown) {
+  OnMainWindowCreated(window);
+  session::GameSession& s = *program.context().session;
+  s.timers.pass_countdown = 10;
+  program.clock.Advance(3000);
+  EXPECT_EQ(s.timers.pass_countdown, 7);
+  EXPECT_TRUE(window.RunSecondTimer().IsActive());
+}
+
+TEST_F(WindowFixture, VersionLineFollowsANewDefinition) {
+  OnMainWindowCreated(window);
+  program.context().definitions.ver2 = "70";
+  qt_ui.SetMainWindow(&window);
+  platform::Ui().RefreshPanel(platform::Panel::VersionStatus);
+  EXPECT_TRUE(window.VersionLine()->text().contains(QStringLiteral("协议:R70")));
 }
 
 TEST_F(WindowFixture, ControlsCarryTheirNames) {

@@ -15,8 +15,7 @@ int RunProgram(const std::filesystem::path& run_dir) {
   app::ScopedProgram program(run_dir);
 
   ui::MainWindow window;
-  ui_services.SetBox(platform::RichTextBox::Log, window.LogBox());
-  ui_services.SetDialogParent(&window);
+  ui_services.SetMainWindow(&window);
   ui::OnMainWindowCreated(window);
   window.show();
 
