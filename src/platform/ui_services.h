@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -26,7 +27,29 @@ constexpr uint32_t ColorRefToRgb(uint32_t colorref) {
 }
 
 // Main-window panels that core code asks to redraw from the current session.
-enum class Panel { Player, CountdownLabels, BagLists, VersionStatus, CountdownTick };
+enum class Panel {
+  Player,
+  CountdownLabels,
+  BagLists,
+  VersionStatus,
+  CountdownTick,
+  FormationPickers,     // the formation, support and assist partner pickers
+  PartnerLists,         // the partner list and the partner pickers
+  StrengthenEquipList,  // 设置_强化列表框
+  StrengthenList,       // 强化时间_列表框
+  HeroEquipList,        // 英雄装备_列表框
+  SettingsControls,     // every setting control, from the settings record
+  GuildStudyList,       // 设置_武学列表框
+  TeamCooperateList,    // 设置_配合列表框
+  FriendPickers,        // 设置_好友送花列表框 and 设置_斩妖好友列表框
+};
+
+// One item of a combo box: its text and its integer item value.
+struct ComboItem {
+  std::string text;
+  int32_t value = 0;
+  bool operator==(const ComboItem&) const = default;
+};
 
 // What core code may ask of the windows. The main window implements it; tests
 // record the calls.
@@ -38,6 +61,22 @@ class UiServices {
   virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
   // Redraws a panel from the current session; a window without it ignores the call.
   virtual void RefreshPanel(Panel) {}
+
+  // Clears the combo box of that objectName and fills it; selects item `select`
+  // when it is 0 or more. A window without the box ignores the call.
+  virtual void FillComboBox(std::string_view /*name*/, const std::vector<ComboItem>& /*items*/,
+                            int /*select*/) {}
+  // The caption of the toolbar's start/stop button ("开始挂机" or "停止挂机");
+  // empty when there is no toolbar, which reads as the loop switched off.
+  virtual std::string StartStopCaption() const { return {}; }
+  // Enables or disables the toolbar's "重新登录" button.
+  virtual void SetReloginEnabled(bool /*enabled*/) {}
+  // The caption of the label 日志标签 (which account is loaded).
+  virtual void SetLogLabel(std::string_view /*text*/) {}
+  // The game-login window: hidden while a game entry runs, closed after a
+  // successful one. Nothing happens while that window does not exist.
+  virtual void HideGameLoginWindow() {}
+  virtual void CloseGameLoginWindow() {}
 };
 
 // Drops everything: what core code talks to before a window exists.

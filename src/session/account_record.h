@@ -18,6 +18,7 @@ struct AccountRecord {
   std::string ServerURL;
   std::string Cookies;
   std::string server_name;
+  std::string player_name;  // the game page's player_name
 
   bool operator==(const AccountRecord&) const = default;
 };

@@ -13,6 +13,7 @@ ConnectionRecord::ConnectionRecord(const ConnectionRecord& other)
       wait_counter(other.wait_counter),
       host(other.host),
       port(other.port),
+      policy_port(other.policy_port),
       server_name(other.server_name),
       last_request(other.last_request),
       last_packet(other.last_packet) {}

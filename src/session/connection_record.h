@@ -31,6 +31,7 @@ struct ConnectionRecord {
   int32_t wait_counter = 0;
   std::string host;
   int32_t port = 0;
+  int32_t policy_port = 843;  // the policy-file request's port on `host`
   std::string server_name;
   std::string last_request;
   std::vector<uint8_t> last_packet;

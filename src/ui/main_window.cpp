@@ -9,7 +9,7 @@
 #include "app/program_context.h"
 #include "engine/second_tick.h"
 #include "platform/services.h"
-#include "protocol/io/definition_loader.h"
+#include "session/io/game_data.h"
 
 namespace ui {
 
@@ -83,7 +83,10 @@ void OnMainWindowCreated(MainWindow& window) {
     app::LogLine(*program.session, "[错误]",
                  "无法创建设置目录 " + (program.run_dir / "Setting").string());
   }
-  protocol::LoadBuiltInProtocol(*program.session);
+  session::InitProtocolAndData();
+  // The update check comes between the two loads; the second one reloads only
+  // what the check found outdated.
+  session::LoadGameData();
   ShowVersionStatus(window);
   window.RunSecondTimer().Start(1000);
 }

@@ -11,7 +11,7 @@ namespace ui {
 
 // The windows' side of the UI services: runs go into the real rich-text boxes,
 // message boxes are real QMessageBoxes. A box that does not exist drops its runs.
-class QtUiServices final : public platform::UiServices {
+class QtUiServices : public platform::UiServices {
  public:
   void SetBox(platform::RichTextBox box, QTextEdit* edit);
   void SetDialogParent(QWidget* parent) { dialog_parent_ = parent; }

@@ -94,6 +94,13 @@ void FakeGameServer::Send(const std::vector<uint8_t>& bytes, Split split) {
   }
 }
 
+void FakeGameServer::SendToClient(size_t index, const std::vector<uint8_t>& bytes) {
+  if (index >= sockets_.size()) return;
+  QTcpSocket* s = sockets_[index];
+  s->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  s->flush();
+}
+
 void FakeGameServer::SendBytesOneByOne(std::shared_ptr<std::vector<uint8_t>> bytes, size_t next) {
   if (next >= bytes->size()) return;
   Send({(*bytes)[next]});
@@ -141,7 +148,10 @@ void FakeGameServer::OnData(QTcpSocket* socket) {
   auto& buffer = buffers_[socket];
   buffer.insert(buffer.end(), bytes.begin(), bytes.end());
   std::vector<uint8_t> frame;
-  while (protocol::CutFrame(buffer, frame) == protocol::FrameCut::kFrame) Decode(frame);
+  while (protocol::CutFrame(buffer, frame) == protocol::FrameCut::kFrame) {
+    ++frames_received_;
+    Decode(frame);
+  }
 }
 
 void FakeGameServer::Decode(std::vector<uint8_t> frame) {

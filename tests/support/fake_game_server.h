@@ -37,6 +37,8 @@ class FakeGameServer final : public QObject {
   int clients() const;
   const std::vector<ReceivedRequest>& requests() const { return requests_; }
   std::vector<std::string> RequestKeys() const;
+  // Frames received, whatever each held: a batch counts once.
+  int frames_received() const { return frames_received_; }
 
   // An answer frame of "Module.Action" with the fields given as JSON (single
   // quotes allowed), encoded by the message's "R".
@@ -55,6 +57,8 @@ class FakeGameServer final : public QObject {
   // Sends to every connected client, now, a byte per event-loop pass, or after
   // `ms` of the program's clock.
   void Send(const std::vector<uint8_t>& bytes, Split split = Split::kWhole);
+  // Sends to one client only, counted in the order they connected.
+  void SendToClient(size_t index, const std::vector<uint8_t>& bytes);
   void SendLater(int ms, std::vector<uint8_t> bytes);
   void Push(const std::string& module_action, const std::string& fields);
   void CloseClients();
@@ -73,6 +77,7 @@ class FakeGameServer final : public QObject {
   std::map<QTcpSocket*, std::vector<uint8_t>> buffers_;
   std::multimap<std::string, Script> scripts_;
   std::vector<ReceivedRequest> requests_;
+  int frames_received_ = 0;
   std::vector<std::unique_ptr<platform::ProgramTimer>> timers_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ class RecordingUiServices final : public platform::UiServices {
 
   void RefreshPanel(platform::Panel panel) override { refreshes.push_back(panel); }
 
+  struct ComboFill {
+    std::vector<platform::ComboItem> items;
+    int select = -1;
+  };
+  void FillComboBox(std::string_view name, const std::vector<platform::ComboItem>& items,
+                    int select) override {
+    combos[std::string(name)] = {items, select};
+  }
+  std::string StartStopCaption() const override { return start_stop_caption; }
+  void SetReloginEnabled(bool enabled) override { relogin_enabled.push_back(enabled); }
+  void SetLogLabel(std::string_view text) override { log_label = std::string(text); }
+  void HideGameLoginWindow() override { login_window_calls.push_back("hide"); }
+  void CloseGameLoginWindow() override { login_window_calls.push_back("close"); }
+
   // The log box's text, runs joined.
   std::string LogText() const {
     std::string all;
@@ -42,6 +57,13 @@ class RecordingUiServices final : public platform::UiServices {
   std::vector<Run> runs;
   std::vector<MessageBox> boxes;
   std::vector<platform::Panel> refreshes;
+  // The last fill of each combo box, by objectName.
+  std::map<std::string, ComboFill> combos;
+  std::string start_stop_caption = "开始挂机";
+  // Every change of the "重新登录" button, in order.
+  std::vector<bool> relogin_enabled;
+  std::string log_label;
+  std::vector<std::string> login_window_calls;
 };
 
 }  // namespace testing_support

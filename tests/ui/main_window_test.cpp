@@ -15,9 +15,17 @@
 namespace ui {
 namespace {
 
+// The real window services, with message boxes recorded instead of shown.
+struct WindowUi final : QtUiServices {
+  void ShowMessageBox(std::string_view title, std::string_view text) override {
+    boxes.emplace_back(std::string(title) + "|" + std::string(text));
+  }
+  std::vector<std::string> boxes;
+};
+
 struct WindowFixture : ::testing::Test {
   testing_support::TestProgram program;
-  QtUiServices qt_ui;
+  WindowUi qt_ui;
   platform::ScopedServices services{{nullptr, &qt_ui}};
   MainWindow window;
 
@@ -32,6 +40,9 @@ TEST_F(WindowFixture, StartUpSetsCaptionVersionLineAndSettingFolder) {
   EXPECT_EQ(window.VersionLine()->text(),
             QStringLiteral("当前:v1.9.8  数据:  协议:R68  最新:未知"));
   EXPECT_TRUE(std::filesystem::is_directory(program.RunDir() / "Setting"));
+  // No game data beside the program: both loads of the start-up tell the user.
+  ASSERT_EQ(qt_ui.boxes.size(), 2u);
+  for (const auto& box : qt_ui.boxes) EXPECT_EQ(box.substr(0, box.find('|')), "悲剧");
 }
 
 TEST_F(WindowFixture, SecondTickCountsTheSessionDown) {

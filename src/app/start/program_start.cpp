@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/program_context.h"
+#include "handlers/register_handlers.h"
 #include "platform/services.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
@@ -13,6 +14,7 @@ int RunProgram(const std::filesystem::path& run_dir) {
   ui::QtUiServices ui_services;
   platform::ScopedServices services({&clock, &ui_services});
   app::ScopedProgram program(run_dir);
+  handlers::RegisterCoreHandlers();
 
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);

@@ -15,14 +15,22 @@ TEST(ProgramStart, RunsUntilTheWindowClosesThenEndsWithZero) {
   QTemporaryDir dir;
   const std::filesystem::path run_dir = dir.path().toStdString();
   QString caption;
-  QTimer::singleShot(200, [&] {
+  // Without sv.dll the start-up shows its message box first; the user closes
+  // it, then the main window.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modal->close();
+      return;
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* window = qobject_cast<ui::MainWindow*>(w)) {
+      if (auto* window = qobject_cast<ui::MainWindow*>(w); window && window->isVisible()) {
         caption = window->windowTitle();
         window->close();
       }
     }
   });
+  closer.start(100);
   EXPECT_EQ(RunProgram(run_dir), 0);
   EXPECT_EQ(caption, QStringLiteral("Pellamy-Vintari"));
   EXPECT_TRUE(std::filesystem::is_directory(run_dir / "Setting"));

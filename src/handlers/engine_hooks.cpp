@@ -1,0 +1,10 @@
+#include "handlers/engine_hooks.h"
+
+namespace handlers {
+
+EngineHooks& Engine() {
+  static EngineHooks hooks;
+  return hooks;
+}
+
+}  // namespace handlers

@@ -1,0 +1,36 @@
+#include "handlers/register_handlers.h"
+
+#include "handlers/item_handlers.h"
+#include "handlers/notify_handlers.h"
+#include "handlers/player_handlers.h"
+#include "handlers/prop_handlers.h"
+#include "handlers/quest_handlers.h"
+#include "handlers/role_handlers.h"
+#include "handlers/town_handlers.h"
+#include "protocol/io/router.h"
+
+namespace handlers {
+
+namespace {
+
+using Switch = void (*)(session::GameSession&, const std::string&, const protocol::JsonValue&);
+
+// Most switches do not care which link an answer came on.
+protocol::ResponseHandler WithoutLink(Switch handle) {
+  return [handle](session::GameSession& session, const std::string& action,
+                  const protocol::JsonValue& answer, int) { handle(session, action, answer); };
+}
+
+}  // namespace
+
+void RegisterCoreHandlers() {
+  protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
+  protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
+  protocol::RegisterResponseHandler("Player", HandlePlayerResponse);
+  protocol::RegisterResponseHandler("Prop", WithoutLink(HandlePropResponse));
+  protocol::RegisterResponseHandler("Quest", WithoutLink(HandleQuestResponse));
+  protocol::RegisterResponseHandler("Role", WithoutLink(HandleRoleResponse));
+  protocol::RegisterResponseHandler("Town", WithoutLink(HandleTownResponse));
+}
+
+}  // namespace handlers

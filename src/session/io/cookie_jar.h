@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <memory>
+#include <string_view>
+
+namespace session {
+
+// The program's cookie store: plain-HTTP requests without a cookie text send its
+// cookies and keep the ones their answers set. Held in memory only.
+class CookieJar final : public QNetworkCookieJar {
+ public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+
+  QList<QNetworkCookie> AllCookies() const { return allCookies(); }
+  // The cookies a request to "http://" + host would send.
+  QList<QNetworkCookie> CookiesForHost(std::string_view host) const;
+  // Keeps the cookies of Set-Cookie text ("name=value; attributes", several
+  // separated by line breaks) as "http://" + host set them; false when none was kept.
+  bool SetCookiesForHost(std::string_view host, std::string_view set_cookie_text);
+};
+
+// The store in force: the program's own, or the one a test installed.
+CookieJar& ProgramCookieJar();
+
+// Installs a fresh, empty store for its lifetime and puts the previous one back.
+class ScopedCookieJar {
+ public:
+  ScopedCookieJar();
+  ~ScopedCookieJar();
+  ScopedCookieJar(const ScopedCookieJar&) = delete;
+  ScopedCookieJar& operator=(const ScopedCookieJar&) = delete;
+
+  CookieJar& jar() { return *jar_; }
+
+ private:
+  std::unique_ptr<CookieJar> jar_;
+  CookieJar* previous_ = nullptr;
+};
+
+}  // namespace session

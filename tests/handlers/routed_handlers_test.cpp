@@ -1,0 +1,186 @@
+// The handlers at work behind the router, against the fake game server: pushed
+// notifications and follow-up requests arrive inside other callers' waits.
+
+#include <gtest/gtest.h>
+
+#include "handler_test_util.h"
+#include "handlers/player_handlers.h"
+#include "handlers/register_handlers.h"
+#include "platform/event_pump.h"
+#include "protocol/io/router.h"
+#include "protocol/io/send_and_wait.h"
+#include "session/settings_access.h"
+#include "support/connected_game.h"
+
+namespace handlers {
+namespace {
+
+using testing::LogLines;
+using testing::SetTable;
+using testing_support::ConnectedGame;
+using testing_support::FakeGameServer;
+using testing_support::ReceivedRequest;
+
+constexpr int64_t kOwnId = 9007199254740993;
+const char* const kCoreModules[] = {"Item", "Notify", "Player", "Prop", "Quest", "Role", "Town"};
+
+// A game speaking the carried definition with this library's switches installed.
+struct RoutedGame {
+  RoutedGame() {
+    loaded = protocol::LoadBuiltInProtocol(*g.session);
+    RegisterCoreHandlers();
+    g.session->player.player_id = kOwnId;
+  }
+  ~RoutedGame() {
+    for (const char* module : kCoreModules) protocol::UnregisterResponseHandler(module);
+  }
+  bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  ConnectedGame g;
+  bool loaded = false;
+};
+
+TEST(RoutedHandlers, RegistersEveryCoreSwitch) {
+  RoutedGame r;
+  for (const char* module : kCoreModules)
+    EXPECT_TRUE(protocol::HasResponseHandler(module)) << module;
+}
+
+TEST(RoutedHandlers, NotificationsDuringAWaitUpdateTheRecordsWithoutEndingIt) {
+  RoutedGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  r.g.server.On("Town.Enter", [](FakeGameServer& s, const ReceivedRequest&) {
+    s.Push("Notify.Coins_change", "{'coins':123456789012,'operator_id':5}");
+    s.Push("Notify.Physical_change", "{'physical':77}");
+    s.SendLater(1500, s.Frame("Town.Enter",
+                              "{'player_id':9007199254740993,'at_y':240,'pet_id':0,'at_x':320,"
+                              "'nickname':'剑客','role_id':1,'level':30,'fashion_id':0,"
+                              "'weapon_id':0,'group_name':'青龙帮'}"));
+  });
+  const int64_t start = r.g.Now();
+  EXPECT_EQ(protocol::SendRequestAndWait(*r.g.session, "Town", "Enter", "{'town_id':4}"), 1);
+  EXPECT_GE(r.g.Now() - start, 1500);
+  const session::GameSession& s = *r.g.session;
+  EXPECT_EQ(s.player.coins, 123456789012);
+  EXPECT_EQ(s.player.physical, 77);
+  EXPECT_EQ(s.player.at_x, 320);
+  EXPECT_EQ(s.player.at_y, 240);
+  EXPECT_EQ(s.group.group_name, "青龙帮");
+  EXPECT_EQ(s.run_state.in_town, 1);
+  EXPECT_EQ(s.responses.answered, 1);
+  const auto lines = LogLines(r.g.program.ui);
+  EXPECT_TRUE(r.Contains(lines, "[通知]0;铜钱变为:123456789012"));
+  EXPECT_TRUE(r.Contains(lines, "[通知]体力变为:77"));
+}
+
+TEST(RoutedHandlers, AnotherPlayersEntryEndsTheWaitButLeavesTheRoutineUnanswered) {
+  RoutedGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  r.g.session->player.at_x = 5;
+  r.g.server.Answer("Town.Enter", "Town.Enter",
+                    "{'player_id':9007199254740992,'at_y':1,'pet_id':0,'at_x':1}");
+  const int64_t start = r.g.Now();
+  EXPECT_EQ(protocol::SendRequestAndWait(*r.g.session, "Town", "Enter", "{'town_id':4}"), 1);
+  EXPECT_LT(r.g.Now() - start, 1000);
+  EXPECT_EQ(r.g.session->responses.answered, 0);
+  EXPECT_EQ(r.g.session->run_state.in_town, 0);
+  EXPECT_EQ(r.g.session->player.at_x, 5);
+}
+
+TEST(RoutedHandlers, FinishedQuestsAreHandedInOneInsideTheOtherWhileTheRoutineWaits) {
+  RoutedGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  SetTable("QuestList",
+           "{'1001':[1001,'初入江湖',0,0,0,0,-1,5],'1003':[1003,'下山',0,0,0,0,9,0],"
+           "'1004':[1004,'远行',0,0,0,0,9,3]}");
+  session::SetSettingBool(r.g.session->settings, "自动主线任务", true);
+  r.g.server.On("Player.Check", [](FakeGameServer& s, const ReceivedRequest&) {
+    s.Push("Notify.Quest_change", "{'quest_id':1001,'state':2}");
+    s.SendLater(2000, s.Frame("Player.Check", "{'state':9}"));
+  });
+  int hand_ins = 0;
+  r.g.server.On("Quest.Update_quest", [&hand_ins](FakeGameServer& s, const ReceivedRequest&) {
+    // The first hand-in finishes the next quest at once, the second opens a new one.
+    s.Push("Quest.Update_quest", "{'quest_id':1001}");
+    s.Push("Notify.Quest_change",
+           ++hand_ins == 1 ? "{'quest_id':1003,'state':2}" : "{'quest_id':1004,'state':1}");
+  });
+
+  const int64_t start = r.g.Now();
+  EXPECT_EQ(protocol::SendRequestAndWait(*r.g.session, "Player", "Check", "{}"), 1);
+  EXPECT_GE(r.g.Now() - start, 2000);
+  EXPECT_EQ(r.g.server.RequestKeys(),
+            (std::vector<std::string>{"Player.Check", "Quest.Update_quest", "Quest.Update_quest"}));
+  const session::GameSession& s = *r.g.session;
+  EXPECT_EQ(s.connection.game_trailer, 9);  // the routine still got its own answer
+  EXPECT_EQ(s.player.quest_id, 1004);
+  EXPECT_EQ(s.player.quest_state, 1);
+  EXPECT_EQ(LogLines(r.g.program.ui),
+            (std::vector<std::string>{"[主线任务]完成任务3：初入江湖", "[主线任务]完成任务3：下山",
+                                      "[主线任务]更新任务：远行"}));
+}
+
+TEST(RoutedHandlers, ReLoginSendsTheTicketAndKeepsThe64BitIdExact) {
+  RoutedGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  session::LoginParams& ticket = r.g.session->login_params;
+  ticket.player_name = "玩家'一";
+  ticket.hash_code = "ab12";
+  ticket.time = 1700000000;
+  ticket.addicted = "0";
+  ticket.source = "portal";
+  ticket.platform_regdate = 1600000000;
+  ticket.mix_id = "31";
+  r.g.server.Answer("Player.Login", "Player.Login", "{'status':1,'player_id':9007199254740995}");
+  r.g.server.Push("Player.Re_login", "{}");
+  platform::WaitPumpingUntil(r.g.program.clock, 5000,
+                             [&] { return r.g.session->player.player_id == 9007199254740995; });
+  EXPECT_EQ(r.g.session->player.player_id, 9007199254740995);
+  ASSERT_EQ(r.g.server.RequestKeys(), std::vector<std::string>{"Player.Login"});
+  const protocol::JsonValue& sent = r.g.server.requests()[0].fields;
+  EXPECT_EQ(protocol::JsonMemberText(sent, "username"), "玩家'一");
+  EXPECT_EQ(
+      protocol::JsonToText(sent),
+      R"({"unixtime":1700000000,"platform_regdate":1600000000,"client":"",)"
+      R"("hashcode":"ab12","source":"portal","username":"玩家\'一","mix_id":31,"addicted":0})");
+  EXPECT_EQ(LogLines(r.g.program.ui), std::vector<std::string>{"[系统]重新登录"});
+}
+
+TEST(RoutedHandlers, ResendPlayerLoginTellsWhetherAPlayerIdCameBack) {
+  struct Case {
+    const char* name;
+    const char* answer;  // null: the server stays silent
+    int result;
+  };
+  const Case cases[] = {
+      {"succeeded", "{'status':1,'player_id':9007199254740993}", 1},
+      {"banned", "{'status':3,'player_id':9007199254740993}", 0},
+      {"no answer", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutedGame r;
+    ASSERT_TRUE(r.loaded && r.g.connected);
+    if (c.answer) r.g.server.Answer("Player.Login", "Player.Login", c.answer);
+    EXPECT_EQ(ResendPlayerLogin(*r.g.session), c.result);
+    EXPECT_EQ(r.g.server.RequestKeys(), std::vector<std::string>{"Player.Login"});
+  }
+}
+
+TEST(RoutedHandlers, CloseAfterAFailedLoginClosesTheGameLink) {
+  RoutedGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  session::GameLink* link = r.g.session->connection.game_link.get();
+  ASSERT_EQ(link->socket.state(), QAbstractSocket::ConnectedState);
+  r.g.server.Push("Player.Close", "{'reason':0}");
+  platform::WaitPumpingUntil(r.g.program.clock, 3000, [&] {
+    return link->socket.state() != QAbstractSocket::ConnectedState;
+  });
+  EXPECT_NE(link->socket.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(LogLines(r.g.program.ui), std::vector<std::string>{"[错误]速度太快了，请重新登录"});
+}
+
+}  // namespace
+}  // namespace handlers
