@@ -9,6 +9,7 @@ packages=(
   libjson-c-dev zlib1g-dev
   libgtest-dev libgmock-dev
   clang-format
+  openssl
 )
 
 missing=()

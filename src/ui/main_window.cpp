@@ -10,6 +10,8 @@
 #include "engine/second_tick.h"
 #include "platform/services.h"
 #include "session/io/game_data.h"
+#include "session/io/user_agent.h"
+#include "ui/road_controls.h"
 
 namespace ui {
 
@@ -30,6 +32,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
       new QLabel(QStringLiteral("变更设置后，一定要点【保存设置】，否则设置无效！"), central);
   note->setObjectName(QStringLiteral("标签11"));
   layout->addWidget(note);
+  layout->addWidget(BuildLoginSettingCombos(central));
   layout->addStretch(1);
 
   auto* log_group = new QGroupBox(QStringLiteral("挂机日志"), central);
@@ -51,6 +54,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   log_layout->addWidget(log_box_);
   layout->addWidget(log_group, 3);
   setCentralWidget(central);
+  addToolBar(BuildTopToolbar(*this));
 
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("状态条1"));
@@ -83,6 +87,7 @@ void OnMainWindowCreated(MainWindow& window) {
     app::LogLine(*program.session, "[错误]",
                  "无法创建设置目录 " + (program.run_dir / "Setting").string());
   }
+  session::PickUserAgent();
   session::InitProtocolAndData();
   // The update check comes between the two loads; the second one reloads only
   // what the check found outdated.

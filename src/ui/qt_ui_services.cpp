@@ -1,11 +1,13 @@
 #include "ui/qt_ui_services.h"
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
 #include "ui/main_window.h"
+#include "ui/road_controls.h"
 
 namespace ui {
 
@@ -39,6 +41,37 @@ void QtUiServices::RefreshPanel(platform::Panel panel) {
   if (!main_window_) return;
   // The other panels arrive with the windows that show them.
   if (panel == platform::Panel::VersionStatus) ShowVersionStatus(*main_window_);
+}
+
+void QtUiServices::FillComboBox(std::string_view name,
+                                const std::vector<platform::ComboItem>& items, int select) {
+  if (!main_window_) return;
+  auto* box = main_window_->findChild<QComboBox*>(
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  if (!box) return;
+  box->clear();
+  for (const platform::ComboItem& item : items) {
+    box->addItem(QString::fromStdString(item.text), item.value);
+  }
+  if (select >= 0 && select < box->count()) box->setCurrentIndex(select);
+}
+
+std::string QtUiServices::StartStopCaption() const {
+  const QAction* item = main_window_ ? TopToolbarItem(*main_window_, kStartStopItem) : nullptr;
+  return item ? item->text().toStdString() : std::string();
+}
+
+void QtUiServices::SetReloginEnabled(bool enabled) {
+  if (QAction* item = main_window_ ? TopToolbarItem(*main_window_, kReloginItem) : nullptr) {
+    item->setEnabled(enabled);
+  }
+}
+
+void QtUiServices::SetLogLabel(std::string_view text) {
+  if (main_window_) {
+    main_window_->LogLabel()->setText(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
 }
 
 void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& font) {

@@ -21,6 +21,11 @@ class QtUiServices : public platform::UiServices {
                       const platform::LogFont& font) override;
   void ShowMessageBox(std::string_view title, std::string_view text) override;
   void RefreshPanel(platform::Panel panel) override;
+  void FillComboBox(std::string_view name, const std::vector<platform::ComboItem>& items,
+                    int select) override;
+  std::string StartStopCaption() const override;
+  void SetReloginEnabled(bool enabled) override;
+  void SetLogLabel(std::string_view text) override;
 
  private:
   QPointer<QTextEdit> log_box_;

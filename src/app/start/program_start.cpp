@@ -5,6 +5,9 @@
 #include "app/program_context.h"
 #include "handlers/register_handlers.h"
 #include "platform/services.h"
+#include "session/io/relogin.h"
+#include "session/io/definition_download.h"
+#include "session/io/user_agent.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
 
@@ -14,7 +17,12 @@ int RunProgram(const std::filesystem::path& run_dir) {
   ui::QtUiServices ui_services;
   platform::ScopedServices services({&clock, &ui_services});
   app::ScopedProgram program(run_dir);
+  // The module initialisers.
   handlers::RegisterCoreHandlers();
+  // A lost link is logged and, when the user wants it, logged in again.
+  session::ScopedConnectionHandling connection_handling;
+  session::SetDefaultUserAgent();
+  session::InstallDefinitionDownload();
 
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);
