@@ -185,7 +185,8 @@ IniDocument::Line IniDocument::ParseLine(std::string raw, bool first_line) {
     if (close != std::string_view::npos) name = name.substr(0, close);
     line.kind = Line::Kind::kSection;
     line.name = std::string(Trim(name));
-    line.folded = FoldCase(line.name);
+    // Compared as a caller's name is: up to a line end (a lone CR can sit inside a line).
+    line.folded = FoldCase(CleanName(line.name));
     return line;
   }
   const size_t equals = trimmed.find('=');
@@ -194,7 +195,7 @@ IniDocument::Line IniDocument::ParseLine(std::string raw, bool first_line) {
   if (key.empty()) return line;
   line.kind = Line::Kind::kKey;
   line.name = std::string(key);
-  line.folded = FoldCase(line.name);
+  line.folded = FoldCase(CleanName(line.name));
   line.value = std::string(Trim(trimmed.substr(equals + 1)));
   return line;
 }

@@ -194,6 +194,17 @@ TEST_F(IniFileTest, SectionAndKeyNamesInFileOrder) {
   EXPECT_EQ(IniRead(File(), "mid section", "X"), "1");
 }
 
+TEST_F(IniFileTest, NamesHoldingALoneCrStillRead) {
+  // A lone CR inside a line is no line end; a name is compared up to it, as a caller's is.
+  const IniDocument doc = IniDocument::FromBytes("[Main\rX]\r\nkey\rpart=1\r\n");
+  ASSERT_EQ(doc.SectionNames(), (Names{"Main\rX"}));
+  ASSERT_EQ(doc.KeyNames("Main\rX"), (Names{"key\rpart"}));
+  EXPECT_TRUE(doc.HasSection("Main\rX"));
+  EXPECT_TRUE(doc.HasKey("Main\rX", "key\rpart"));
+  EXPECT_EQ(doc.Read("Main\rX", "key\rpart"), "1");
+  EXPECT_EQ(doc.Read("main", "KEY"), "1");
+}
+
 // ---- Writing -------------------------------------------------------------------------------
 
 struct WriteCase {

@@ -132,6 +132,62 @@ void FakeGameServer::CloseClients() {
   for (QTcpSocket* s : sockets_) s->disconnectFromHost();
 }
 
+void FakeGameServer::CloseClient(size_t index) {
+  if (index < sockets_.size()) sockets_[index]->disconnectFromHost();
+}
+
+void FakeGameServer::Reply(const std::string& request_key, const std::string& answer_key,
+                           const std::string& fields) {
+  On(request_key, [answer_key, fields](FakeGameServer& server, const ReceivedRequest& request) {
+    server.SendToClient(request.client, server.Frame(answer_key, fields));
+  });
+}
+
+int64_t FakeGameServer::OpeningId(size_t client) const {
+  const auto it = openings_.find(client);
+  return it == openings_.end() ? -1 : it->second;
+}
+
+std::vector<uint8_t> FakeGameServer::ReceivedBytes(size_t client) const {
+  const auto it = received_.find(client);
+  return it == received_.end() ? std::vector<uint8_t>{} : it->second;
+}
+
+size_t FakeGameServer::ClientIndex(const QTcpSocket* socket) const {
+  return static_cast<size_t>(std::find(sockets_.begin(), sockets_.end(), socket) -
+                             sockets_.begin());
+}
+
+int FakeGameServer::PolicyPort() {
+  if (!policy_server_) {
+    policy_server_ = std::make_unique<QTcpServer>();
+    policy_server_->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(policy_server_.get(), &QTcpServer::newConnection, this,
+                     [this] { OnPolicyConnection(); });
+  }
+  return policy_server_->serverPort();
+}
+
+void FakeGameServer::OnPolicyConnection() {
+  while (QTcpSocket* s = policy_server_->nextPendingConnection()) {
+    s->setParent(policy_server_.get());
+    const size_t index = policy_requests_.size();
+    policy_requests_.emplace_back();
+    QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, index] {
+      const QByteArray bytes = s->readAll();
+      std::string& request = policy_requests_[index];
+      request.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+      if (!request.empty() && request.back() == '\0') {
+        static const char kPolicy[] =
+            "<cross-domain-policy><allow-access-from domain=\"*\" to-ports=\"*\" />"
+            "</cross-domain-policy>";
+        s->write(kPolicy, sizeof kPolicy);  // with its zero byte
+        s->flush();
+      }
+    });
+  }
+}
+
 void FakeGameServer::OnConnection() {
   while (QTcpSocket* s = server_.nextPendingConnection()) {
     s->setParent(&server_);
@@ -145,16 +201,28 @@ void FakeGameServer::OnConnection() {
 
 void FakeGameServer::OnData(QTcpSocket* socket) {
   const QByteArray bytes = socket->readAll();
+  const size_t client = ClientIndex(socket);
+  auto& all = received_[client];
+  all.insert(all.end(), bytes.begin(), bytes.end());
   auto& buffer = buffers_[socket];
   buffer.insert(buffer.end(), bytes.begin(), bytes.end());
   std::vector<uint8_t> frame;
   while (protocol::CutFrame(buffer, frame) == protocol::FrameCut::kFrame) {
+    // Four bytes are no request (one holds at least its two ids and trailer): the
+    // link's opening packet.
+    if (frame.size() == 4) {
+      openings_[client] = static_cast<int64_t>(frame[0]) | (static_cast<int64_t>(frame[1]) << 8) |
+                          (static_cast<int64_t>(frame[2]) << 16) |
+                          (static_cast<int64_t>(frame[3]) << 24);
+      continue;
+    }
     ++frames_received_;
-    Decode(frame);
+    Decode(frame, client);
   }
 }
 
-void FakeGameServer::Decode(std::vector<uint8_t> frame) {
+void FakeGameServer::Decode(std::vector<uint8_t> frame, size_t client) {
+  const int frame_index = frames_received_ - 1;
   ByteStream stream;
   stream.setData(std::move(frame));
   stream.endian(ByteStream::kLittleEndian);
@@ -169,6 +237,8 @@ void FakeGameServer::Decode(std::vector<uint8_t> frame) {
     r.fields =
         protocol::DecodeFields(stream, protocol::RequestFields(defs_, r.module, r.action), problem);
     r.trailer = stream.readInt();
+    r.client = client;
+    r.frame = frame_index;
     requests_.push_back(r);
     auto [first, last] = scripts_.equal_range(r.Key());
     std::vector<Script> matching;

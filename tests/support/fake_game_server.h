@@ -21,6 +21,8 @@ struct ReceivedRequest {
   std::string action;
   protocol::JsonValue fields;
   int32_t trailer = 0;
+  size_t client = 0;  // the connection it came on, counted in the order they connected
+  int frame = 0;      // the frame it came in, counted from 0 over all connections
   std::string Key() const { return module + "." + action; }
 };
 
@@ -40,6 +42,19 @@ class FakeGameServer final : public QObject {
   // Frames received, whatever each held: a batch counts once.
   int frames_received() const { return frames_received_; }
 
+  // A link opens with an 8-byte packet (u32 4, u32 server id) that is no request;
+  // the id tells the game link (the page's si) from the cross-server link (its
+  // cross-server id). -1 while the client sent none.
+  int64_t OpeningId(size_t client) const;
+  // Every byte a client sent, in order.
+  std::vector<uint8_t> ReceivedBytes(size_t client) const;
+
+  // The policy-file port: a second listener that answers "<policy-file-request/>"
+  // and a zero byte with a policy document, as the game's servers do on 843.
+  int PolicyPort();
+  // What each policy connection sent.
+  const std::vector<std::string>& policy_requests() const { return policy_requests_; }
+
   // An answer frame of "Module.Action" with the fields given as JSON (single
   // quotes allowed), encoded by the message's "R".
   std::vector<uint8_t> Frame(const std::string& module_action, const std::string& fields) const;
@@ -53,6 +68,9 @@ class FakeGameServer final : public QObject {
   // The common script: answer a request with one frame.
   void Answer(const std::string& request_key, const std::string& answer_key,
               const std::string& fields);
+  // The same, answered on the connection the request came on only.
+  void Reply(const std::string& request_key, const std::string& answer_key,
+             const std::string& fields);
 
   // Sends to every connected client, now, a byte per event-loop pass, or after
   // `ms` of the program's clock.
@@ -62,11 +80,14 @@ class FakeGameServer final : public QObject {
   void SendLater(int ms, std::vector<uint8_t> bytes);
   void Push(const std::string& module_action, const std::string& fields);
   void CloseClients();
+  void CloseClient(size_t index);
 
  private:
   void OnConnection();
   void OnData(QTcpSocket* socket);
-  void Decode(std::vector<uint8_t> frame);
+  void Decode(std::vector<uint8_t> frame, size_t client);
+  size_t ClientIndex(const QTcpSocket* socket) const;
+  void OnPolicyConnection();
   void SendBytesOneByOne(std::shared_ptr<std::vector<uint8_t>> bytes, size_t next);
   // Runs `action` once, `ms` later on the program's clock.
   void After(int ms, std::function<void()> action);
@@ -78,6 +99,10 @@ class FakeGameServer final : public QObject {
   std::multimap<std::string, Script> scripts_;
   std::vector<ReceivedRequest> requests_;
   int frames_received_ = 0;
+  std::map<size_t, int64_t> openings_;
+  std::map<size_t, std::vector<uint8_t>> received_;
+  std::unique_ptr<QTcpServer> policy_server_;
+  std::vector<std::string> policy_requests_;
   std::vector<std::unique_ptr<platform::ProgramTimer>> timers_;
 };
 

@@ -30,7 +30,8 @@ std::string LinkTag(const AccountRecord& account, LinkKind kind) {
 void ReleaseLater(std::shared_ptr<GameLink> link) {
   if (!link) return;
   if (QCoreApplication* app = QCoreApplication::instance()) {
-    QMetaObject::invokeMethod(app, [keep = std::move(link)] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [keep = std::move(link)] {}, Qt::QueuedConnection);
   }
 }
 
@@ -61,8 +62,8 @@ bool ConnectGameServer(const std::shared_ptr<GameSession>& session) {
 
   GameLink& game = ReadyLink(session, c.game_link, LinkKind::Game);
   if (!c.cross_link || c.cross_link->aborted) {
-    c.cross_link = protocol::MakeLink(session, LinkKind::Cross, LinkTag(session->account,
-                                                                        LinkKind::Cross));
+    c.cross_link =
+        protocol::MakeLink(session, LinkKind::Cross, LinkTag(session->account, LinkKind::Cross));
   }
   if (protocol::ConnectLink(game, c.host, c.port, kConnectTimeoutMs)) return true;
   app::LogLine(*session, "[系统]", "连接游戏端口失败");

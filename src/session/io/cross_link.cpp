@@ -49,9 +49,8 @@ std::string CrossLoginParams(const CrossLoginBlock& ticket) {
   if (!protocol::JsonParse(info, ticket.info) || !protocol::JsonParse(hash, ticket.hash)) {
     return "{}";
   }
-  return handlers::RequestParams({{"info", info},
-                                  {"time", std::string_view(ticket.time)},
-                                  {"hash", hash}});
+  return handlers::RequestParams(
+      {{"info", info}, {"time", std::string_view(ticket.time)}, {"hash", hash}});
 }
 
 bool SendCrossLogin(GameSession& session) {

@@ -34,7 +34,9 @@ int SendAlone(GameSession& s, std::string_view module, std::string_view action,
   return protocol::SendRequestAndWait(s, module, action, params);
 }
 
-std::string RoleIdParams(int32_t role_id) { return handlers::RequestParams({{"role_id", role_id}}); }
+std::string RoleIdParams(int32_t role_id) {
+  return handlers::RequestParams({{"role_id", role_id}});
+}
 
 void SendBatch(GameSession& s, std::vector<BatchItem>& items, const std::string& awaited,
                int seconds) {

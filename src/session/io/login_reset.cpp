@@ -46,12 +46,11 @@ void ResetCountersAndEvents(GameSession& s) {
   s.player.bag_size = -1;
 
   TimedEventState& e = s.events;
-  for (int32_t* window :
-       {&e.holy_land.window, &e.multi_mission.window, &e.twin_dragons.window,
-        &e.sword_tournament.window, &e.camp.window, &e.ice_fire.window, &e.peak_duel.window,
-        &e.rabbit_invasion.window, &e.guild_fight.window, &e.championship.window,
-        &e.guild_school.window, &e.guild_battle.window, &e.cross_contest.window,
-        &e.panning.window}) {
+  for (int32_t* window : {&e.holy_land.window, &e.multi_mission.window, &e.twin_dragons.window,
+                          &e.sword_tournament.window, &e.camp.window, &e.ice_fire.window,
+                          &e.peak_duel.window, &e.rabbit_invasion.window, &e.guild_fight.window,
+                          &e.championship.window, &e.guild_school.window, &e.guild_battle.window,
+                          &e.cross_contest.window, &e.panning.window}) {
     *window = -1;
   }
   e.sword_tournament.remain_times = 1;
@@ -62,8 +61,8 @@ void ResetAnswerSlots(ResponseStore& r) {
   for (JsonValue* slot :
        {&r.formation_info, &r.skills_info, &r.trial_info, &r.ghosts, &r.reward_list,
         &r.team_cooperate, &r.study_info, &r.train_buddies, &r.hero_info, &r.set_infos,
-        &r.prison_rabbit_info, &r.side_quests, &r.soul_info, &r.sword_soul_info,
-        &r.world_situation, &r.rabbit_treasure_info, &r.fighter_nums}) {
+        &r.prison_rabbit_info, &r.side_quests, &r.soul_info, &r.sword_soul_info, &r.world_situation,
+        &r.rabbit_treasure_info, &r.fighter_nums}) {
     protocol::JsonParse(*slot, "{}");
   }
 }
@@ -112,17 +111,18 @@ std::vector<ComboItem> TableItems(
 }
 
 void FillMultiMissionCombo() {
-  platform::Ui().FillComboBox(
-      "设置_多人关卡列表框",
-      TableItems({{"随机副本", -1}, {"最高副本", 0}}, "MultiMissionList",
-                 [](const JsonValue& row) { return ColumnText(row, 1) + "-Lv." + ColumnText(row, 20); }),
-      -1);
+  platform::Ui().FillComboBox("设置_多人关卡列表框",
+                              TableItems({{"随机副本", -1}, {"最高副本", 0}}, "MultiMissionList",
+                                         [](const JsonValue& row) {
+                                           return ColumnText(row, 1) + "-Lv." + ColumnText(row, 20);
+                                         }),
+                              -1);
 }
 
 void FillDespairLandCombos() {
-  const std::vector<ComboItem> items =
-      TableItems({{"最高副本", 0}}, "DespairLandMapList",
-                 [](const JsonValue& row) { return ColumnText(row, 2) + "-Lv." + ColumnText(row, 6); });
+  const std::vector<ComboItem> items = TableItems(
+      {{"最高副本", 0}}, "DespairLandMapList",
+      [](const JsonValue& row) { return ColumnText(row, 2) + "-Lv." + ColumnText(row, 6); });
   platform::Ui().FillComboBox("设置_绝望之地关卡框", items, -1);
   platform::Ui().FillComboBox("设置_绝望之地关卡框2", items, -1);
 }
@@ -130,38 +130,33 @@ void FillDespairLandCombos() {
 void FillShadowTownCombo() {
   platform::Ui().FillComboBox(
       "设置_影界城市框",
-      TableItems({{"最高影界", 0}}, "TownList",
-                 [](const JsonValue& row) { return ColumnText(row, 2); },
-                 [](const std::string& name, const JsonValue& row) {
-                   double id = 0;
-                   return ParseNumber(name, id) && id >= 4 && id <= 100 &&
-                          ColumnNumber(row, 1) < 990000;
-                 }),
+      TableItems(
+          {{"最高影界", 0}}, "TownList", [](const JsonValue& row) { return ColumnText(row, 2); },
+          [](const std::string& name, const JsonValue& row) {
+            double id = 0;
+            return ParseNumber(name, id) && id >= 4 && id <= 100 && ColumnNumber(row, 1) < 990000;
+          }),
       0);
 }
 
 void FillTrialCombo() {
-  platform::Ui().FillComboBox(
-      "设置_试练副本框",
-      TableItems({{"最高副本", 0}}, "TrialList",
-                 [](const JsonValue& row) { return ColumnText(row, 1); }),
-      0);
+  platform::Ui().FillComboBox("设置_试练副本框",
+                              TableItems({{"最高副本", 0}}, "TrialList",
+                                         [](const JsonValue& row) { return ColumnText(row, 1); }),
+                              0);
 }
 
 void FillMissionCombos() {
   platform::Ui().FillComboBox(
       "设置_城市副本列表框",
-      TableItems({{"最高副本", 0}}, "MissionList",
-                 [](const JsonValue& row) { return ColumnText(row, 3); },
-                 [](const std::string&, const JsonValue& row) {
-                   return ColumnNumber(row, 10) == 1;
-                 }),
+      TableItems(
+          {{"最高副本", 0}}, "MissionList", [](const JsonValue& row) { return ColumnText(row, 3); },
+          [](const std::string&, const JsonValue& row) { return ColumnNumber(row, 10) == 1; }),
       0);
-  platform::Ui().FillComboBox(
-      "设置_英雄开始副本列表框",
-      TableItems({}, "ChallengeMissionSetList",
-                 [](const JsonValue& row) { return ColumnText(row, 2); }),
-      0);
+  platform::Ui().FillComboBox("设置_英雄开始副本列表框",
+                              TableItems({}, "ChallengeMissionSetList",
+                                         [](const JsonValue& row) { return ColumnText(row, 2); }),
+                              0);
 }
 
 }  // namespace

@@ -113,8 +113,12 @@ bool Relogin(const std::shared_ptr<GameSession>& session) {
   if (!ConnectGameServer(session)) return LogReloginFailure(s, "重新登录失败,连接服务器失败");
   platform::PumpEventsOnce();
   if (!LoginGameServer(s)) {
-    // Still lost, not logged out: the reconnect goes on trying.
-    if (IsCurrentSession(s)) s.state = 4;
+    // Still lost, not logged out, so that the reconnect goes on trying; the half-open
+    // link is dropped quietly, its late close no second loss.
+    if (IsCurrentSession(s)) {
+      s.state = 4;
+      RetireLink(s.connection.game_link);
+    }
     return LogReloginFailure(s, "重新登录失败,未成功游戏");
   }
   if (!IsCurrentSession(s)) return false;
