@@ -1,7 +1,10 @@
 # The two commands of the README. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test bench fuzz
 
 run:
 	./scripts/install-deps.sh
@@ -14,3 +17,17 @@ test:
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
+
+# Release build of the benchmarks; prints every pair of figures and the goals.
+bench:
+	./scripts/install-deps.sh bench/packages.txt
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	build/bench/bin/protocol_bench
+
+# clang + libFuzzer + ASan/UBSan build; runs every fuzz target for FUZZ_SECONDS.
+fuzz:
+	./scripts/install-deps.sh fuzz/packages.txt
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	./fuzz/run_fuzzers.sh build/fuzz/bin $(FUZZ_SECONDS)

@@ -12,6 +12,15 @@ packages=(
   openssl
 )
 
+# Each argument names a further list, one package a line ('#' starts a comment), for the
+# targets that need more than the build and the tests (make bench, make fuzz).
+for list in "$@"; do
+  while read -r line; do
+    line=${line%%#*}
+    for p in $line; do packages+=("$p"); done
+  done < "$list"
+done
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

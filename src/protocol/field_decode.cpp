@@ -6,6 +6,7 @@
 
 #include "protocol/codec.h"
 #include "protocol/field_type.h"
+#include "protocol/json_node.h"
 
 namespace protocol {
 
@@ -35,6 +36,56 @@ JsonArg ArgOf(const Read& value) {
 
 JsonValue NewObject() { return JsonValue::Adopt(json_object_new_object()); }
 JsonValue NewArray() { return JsonValue::Adopt(json_object_new_array()); }
+
+// Decoding builds every node itself, so a new node can never close a cycle: nodes go in
+// directly, without the checks JsonSetMember and JsonArrayAppend make for shared values.
+// A key the record holds already moves to the end, as JsonSetMember does it.
+void Put(const JsonValue& record, const char* key, json_detail::NodeRef node) {
+  json_object* const object = record.node();
+  if (object == nullptr || node == nullptr) return;
+  json_object* existing = nullptr;
+  if (json_object_object_get_ex(object, key, &existing) != 0) json_object_object_del(object, key);
+  if (json_object_object_add_ex(object, key, node.get(), JSON_C_OBJECT_ADD_KEY_IS_NEW) == 0) {
+    node.release();  // the record owns it now
+  }
+}
+
+void Append(const JsonValue& array, json_detail::NodeRef node) {
+  if (array.node() == nullptr || node == nullptr) return;
+  if (json_object_array_add(array.node(), node.get()) == 0) node.release();
+}
+
+json_detail::NodeRef Shared(const JsonValue& v) {
+  return json_detail::NodeRef(json_object_get(v.node()));
+}
+
+// A description's type name, as codec_detail::TextOf reads it.
+std::string_view TypeName(json_object* description) {
+  if (json_detail::NodeType(description) != kJsonString) return {};
+  return {json_object_get_string(description),
+          static_cast<std::size_t>(json_object_get_string_len(description))};
+}
+
+// A member that holds JSON null counts as missing, as JsonHasMember has it.
+json_object* Member(json_object* object, const char* key) {
+  json_object* member = nullptr;
+  return json_object_object_get_ex(object, key, &member) != 0 ? member : nullptr;
+}
+
+Description DescriptionOf(json_object* description) {
+  switch (json_detail::NodeType(description)) {
+    case kJsonString:
+      return Description::kType;
+    case kJsonArray:
+      return Description::kList;
+    case kJsonObject:
+      return Member(description, "arrlen") != nullptr && Member(description, "arr") != nullptr
+                 ? Description::kArray
+                 : Description::kOther;
+    default:
+      return Description::kOther;
+  }
+}
 
 Read ReadValue(ByteStream& stream, FieldType type) {
   switch (type) {
@@ -76,15 +127,18 @@ class Decoder {
  public:
   Decoder(ByteStream& stream, DecodeProblem& problem) : stream_(stream), problem_(problem) {}
 
-  JsonValue Record(const JsonValue& fields, int depth) {
+  JsonValue Record(json_object* fields, int depth) {
     JsonValue record = NewObject();
     if (depth > kMaxRecordDepth) {
       Fail("records nest deeper than " + std::to_string(kMaxRecordDepth));
       return record;
     }
-    for (const std::string& name : JsonMemberNames(fields)) {
+    if (json_detail::NodeType(fields) != kJsonObject) return record;
+    for (lh_entry* e = lh_table_head(json_object_get_object(fields)); e != nullptr;
+         e = lh_entry_next(e)) {
+      const auto* name = static_cast<const char*>(lh_entry_k(e));
       if (stream_.bytesAvailable() <= 0) MarkShort(record, name);
-      Field(record, name, JsonGetMember(fields, name), depth);
+      Field(record, name, static_cast<json_object*>(lh_entry_v(e)), depth);
       if (problem_.protocol_error) break;
     }
     return record;
@@ -97,31 +151,35 @@ class Decoder {
   }
 
   // The member keeps the place where it was first set and ends naming the last field.
-  static void MarkShort(JsonValue& record, const std::string& name) {
+  static void MarkShort(JsonValue& record, const char* name) {
     const std::string key(kBytesError);
     if (JsonHasMember(record, key) == 0) {
       JsonSetMember(record, key, std::string_view(name));
     } else {
-      json_object_object_add(record.node(), key.c_str(), json_object_new_string(name.c_str()));
+      json_object_object_add(record.node(), key.c_str(), json_object_new_string(name));
     }
   }
 
   // Checked before anything is read or allocated for the elements.
-  bool CountFits(int64_t count, const std::string& name) {
+  bool CountFits(int64_t count, const char* name) {
     if (count <= stream_.bytesAvailable()) return true;
     Fail("count " + std::to_string(count) + " of \"" + name + "\" exceeds the " +
          std::to_string(stream_.bytesAvailable()) + " bytes left");
     return false;
   }
 
-  void Field(JsonValue& record, const std::string& name, const JsonValue& description, int depth) {
-    switch (codec_detail::DescriptionOf(description)) {
+  json_detail::NodeRef Value(FieldType type) {
+    return json_detail::MakeScalar(ArgOf(ReadValue(stream_, type)));
+  }
+
+  void Field(JsonValue& record, const char* name, json_object* description, int depth) {
+    switch (DescriptionOf(description)) {
       case Description::kType: {
-        const std::string type_name = codec_detail::TextOf(description);
+        const std::string_view type_name = TypeName(description);
         if (const auto type = codec_detail::FieldTypeOf(type_name)) {
-          JsonSetMember(record, name, ArgOf(ReadValue(stream_, *type)));
+          Put(record, name, Value(*type));
         } else {
-          JsonSetMember(record, std::string(kNoReadError) + name, std::string_view(type_name));
+          JsonSetMember(record, std::string(kNoReadError) + name, type_name);
         }
         break;
       }
@@ -136,36 +194,38 @@ class Decoder {
     }
   }
 
-  void Array(JsonValue& record, const std::string& name, const JsonValue& description, int depth) {
-    const auto count_type =
-        codec_detail::CountTypeOf(codec_detail::TextOf(JsonGetMember(description, "arrlen")));
+  void Array(JsonValue& record, const char* name, json_object* description, int depth) {
+    const auto count_type = codec_detail::CountTypeOf(TypeName(Member(description, "arrlen")));
     const int64_t count = count_type ? ReadCount(stream_, *count_type) : 0;
     if (!CountFits(count, name)) return;
     JsonValue values = NewArray();
-    const JsonValue element = JsonGetMember(description, "arr");
-    if (JsonGetType(element) == kJsonString) {
-      const auto type = codec_detail::FieldTypeOf(codec_detail::TextOf(element));
+    json_object* const element = Member(description, "arr");
+    if (json_detail::NodeType(element) == kJsonString) {
+      const auto type = codec_detail::FieldTypeOf(TypeName(element));
       const std::string unread = std::string(kNoReadError) + name;
       for (int64_t i = 0; i < count; ++i) {
-        JsonArrayAppend(values, {type ? ArgOf(ReadValue(stream_, *type)) : JsonArg(unread)});
+        Append(values, type ? Value(*type) : json_detail::MakeScalar(std::string_view(unread)));
       }
     } else {
       Records(values, count, element, depth);
     }
-    JsonSetMember(record, name, values);
+    Put(record, name, Shared(values));
   }
 
-  void List(JsonValue& record, const std::string& name, const JsonValue& description, int depth) {
+  void List(JsonValue& record, const char* name, json_object* description, int depth) {
     const int64_t count = stream_.readByte();
     if (!CountFits(count, name)) return;
     JsonValue values = NewArray();
-    Records(values, count, JsonArrayElement(description, 0), depth);
-    JsonSetMember(record, name, values);
+    json_object* const fields = json_object_array_length(description) > 0
+                                    ? json_object_array_get_idx(description, 0)
+                                    : nullptr;
+    Records(values, count, fields, depth);
+    Put(record, name, Shared(values));
   }
 
-  void Records(JsonValue& values, int64_t count, const JsonValue& fields, int depth) {
+  void Records(JsonValue& values, int64_t count, json_object* fields, int depth) {
     for (int64_t i = 0; i < count; ++i) {
-      JsonArrayAppend(values, {Record(fields, depth + 1)});
+      Append(values, Shared(Record(fields, depth + 1)));
       if (problem_.protocol_error) return;
     }
   }
@@ -185,7 +245,8 @@ int64_t ReadNum(ByteStream& stream) {
 JsonValue DecodeFields(ByteStream& stream, const JsonValue& field_object, DecodeProblem& problem) {
   stream.endian(ByteStream::kLittleEndian);
   DecodeProblem found;
-  JsonValue record = Decoder(stream, found).Record(field_object, 0);
+  // An error value holds no node and so reads as no fields.
+  JsonValue record = Decoder(stream, found).Record(field_object.node(), 0);
   if (found.protocol_error) problem = std::move(found);
   return record;
 }

@@ -46,11 +46,11 @@ DecodedMessage DecodeMessage(const ProtocolDefinitions& defs, std::span<const ui
   message.module = ModuleName(defs, module_id);
   if (message.module.empty()) return message;
   message.action = ActionName(defs, message.module, action_id);
-  if (message.action.empty() || !HasAnswerFields(defs, message.module, message.action)) {
-    return message;
-  }
-  message.answer =
-      DecodeFields(stream, AnswerFields(defs, message.module, message.action), message.problem);
+  if (message.action.empty()) return message;
+  // A message without an "R" list has no answer at all.
+  const JsonValue fields = AnswerFields(defs, message.module, message.action);
+  if (fields.node() == nullptr) return message;
+  message.answer = DecodeFields(stream, fields, message.problem);
   return message;
 }
 

@@ -157,8 +157,7 @@ TEST(Relogin, NoReloginStartsInsideARunningOne) {
   ASSERT_TRUE(EnterWithStoredLogin(f));
   std::shared_ptr<GameSession> s = f.Current();
   // The page takes 5 s; a click 1 s into the relogin must not start a second one.
-  f.web.Serve("/game.php",
-              WebAnswer{200, {}, f.Page(), WebAnswer::Hold::kNone, 5000});
+  f.web.Serve("/game.php", WebAnswer{200, {}, f.Page(), WebAnswer::Hold::kNone, 5000});
   platform::ProgramTimer click(f.clock, [] { OnReloginCommand(); });
   DropGameLink(f);
   f.t.ui.relogin_enabled.clear();
