@@ -5,6 +5,7 @@
 #include <QGroupBox>
 
 #include "session/io/relogin.h"
+#include "ui/toolbar_commands.h"
 
 namespace ui {
 
@@ -21,6 +22,9 @@ QToolBar* BuildTopToolbar(QMainWindow& window) {
   QAction* relogin = items.at(kReloginItem);
   relogin->setEnabled(false);
   QObject::connect(relogin, &QAction::triggered, bar, [] { session::OnReloginCommand(); });
+  QAction* start_stop = items.at(kStartStopItem);
+  QObject::connect(start_stop, &QAction::triggered, bar,
+                   [start_stop] { OnStartStopCommand(*start_stop); });
   return bar;
 }
 
