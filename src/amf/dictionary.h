@@ -20,7 +20,7 @@ class Dictionary {
   };
 
   Dictionary() = default;
-  // Copies would break the index's views into the keys; share a DictionaryRef instead.
+  // One dictionary is shared through DictionaryRef by every holder, never copied.
   Dictionary(const Dictionary&) = delete;
   Dictionary& operator=(const Dictionary&) = delete;
 
