@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "bench_data.h"
@@ -42,8 +41,9 @@ class ReferenceSplitter {
 
   bool Cut(Bytes& frame) {
     if (buffer_.size() - read_ < 4) return false;
-    int32_t length = 0;
-    std::memcpy(&length, buffer_.data() + read_, 4);  // the wire is little-endian, as is x86
+    const uint8_t* field = buffer_.data() + read_;
+    const auto length = static_cast<int32_t>(uint32_t{field[0]} | uint32_t{field[1]} << 8 |
+                                             uint32_t{field[2]} << 16 | uint32_t{field[3]} << 24);
     if (length <= 0 || length > protocol::kMaxFrameLength) return false;
     const auto size = static_cast<std::size_t>(length);
     if (buffer_.size() - read_ - 4 < size) return false;

@@ -38,17 +38,35 @@ long ResidentKiB() {
 void LogOne(const session::GameSession& session, int n) {
   app::LogLine(session, "[系统]",
                "第" + std::to_string(n) + "次: 进入城镇, 领取每日奖励 铜钱+1200 经验+560");
-  // The window repaints between lines as it would in the running program.
-  QCoreApplication::processEvents();
 }
 
-// Grows the box to `lines`, then times kProbeLines more and gives the mean per line.
-double MillisecondsPerLineAt(const session::GameSession& session, int& logged, int lines) {
-  while (logged < lines) LogOne(session, ++logged);
-  const auto start = Clock::now();
+struct LineCost {
+  double append_ms = 0;   // the LogLine call alone
+  double repaint_ms = 0;  // the call and the event processing that shows it
+};
+
+// Grows the box to `lines` (repainting now and then, as a busy program would), then times
+// kProbeLines more lines both ways and gives the mean per line.
+LineCost CostAt(const session::GameSession& session, int& logged, int lines) {
+  while (logged < lines) {
+    LogOne(session, ++logged);
+    if (logged % 100 == 0) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  LineCost cost;
+  auto start = Clock::now();
   for (int i = 0; i < kProbeLines; ++i) LogOne(session, ++logged);
-  const std::chrono::duration<double, std::milli> spent = Clock::now() - start;
-  return spent.count() / kProbeLines;
+  cost.append_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  QCoreApplication::processEvents();
+  start = Clock::now();
+  for (int i = 0; i < kProbeLines; ++i) {
+    LogOne(session, ++logged);
+    QCoreApplication::processEvents();
+  }
+  cost.repaint_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  cost.append_ms /= kProbeLines;
+  cost.repaint_ms /= kProbeLines;
+  return cost;
 }
 
 }  // namespace
@@ -71,12 +89,12 @@ int main(int argc, char** argv) {
   int logged = 0;
   const auto start = Clock::now();
   for (const int lines : {10000, 100000}) {
-    const double per_line = MillisecondsPerLineAt(session, logged, lines);
+    const LineCost cost = CostAt(session, logged, lines);
     const std::chrono::duration<double> total = Clock::now() - start;
     std::printf(
-        "log box: after %d lines: %.3f ms per further line (mean of %d), resident %ld KiB, "
-        "%.1f s spent so far\n",
-        lines, per_line, kProbeLines, ResidentKiB(), total.count());
+        "log box: after %d lines: one more line %.3f ms to append, %.3f ms with its repaint "
+        "(means of %d); resident %ld KiB; %.1f s spent so far\n",
+        lines, cost.append_ms, cost.repaint_ms, kProbeLines, ResidentKiB(), total.count());
   }
   return 0;
 }
