@@ -137,7 +137,10 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes,
                                     : 0644;
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";  // appended piecewise: GCC 12 warns falsely on "." + name
+  hidden += target.filename().string();
+  hidden += ".XXXXXX";
+  std::string temp_name = (folder / hidden).string();
   const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
   if (fd < 0) return false;
 
