@@ -1,0 +1,46 @@
+// Any bytes as AMF values: read one after another with one codec (so later values may
+// refer to earlier ones), printed as JSON, written back, and what was written is read again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "amf/dictionary_json.h"
+#include "protocol/byte_stream.h"
+
+namespace fuzz {
+
+// Bounds the work per input.
+inline constexpr int kMaxAmfValues = 16;
+
+template <typename Codec>
+std::vector<amf::Variant> ReadAllAmf(protocol::ByteStream& stream) {
+  Codec codec;
+  std::vector<amf::Variant> values;
+  while (stream.bytesAvailable() > 0 && static_cast<int>(values.size()) < kMaxAmfValues) {
+    const int before = stream.position();
+    values.push_back(codec.ReadValue(stream));
+    if (stream.position() == before) break;
+  }
+  return values;
+}
+
+template <typename Codec>
+int AmfRoundTrip(const uint8_t* data, size_t size) {
+  protocol::ByteStream input;
+  input.setData(std::vector<uint8_t>(data, data + size), 0);
+  const std::vector<amf::Variant> values = ReadAllAmf<Codec>(input);
+
+  protocol::ByteStream output;
+  Codec writer;
+  for (const amf::Variant& value : values) {
+    amf::WriteJsonValue(value, static_cast<int>(size % 4));
+    writer.WriteValue(output, value);
+  }
+  output.position(0);
+  ReadAllAmf<Codec>(output);
+  return 0;
+}
+
+}  // namespace fuzz
