@@ -1,11 +1,10 @@
 #include "protocol/io/definition_loader.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <filesystem>
 
 #include "app/log_writer.h"
 #include "app/program_context.h"
+#include "platform/file_io.h"
 #include "platform/services.h"
 #include "protocol/protocol_lookup.h"
 
@@ -18,20 +17,6 @@ constexpr std::size_t kMinDefinitionBytes = 10000;
 DefinitionFetcher& Fetcher() {
   static DefinitionFetcher fetcher;
   return fetcher;
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-  QFile file(QString::fromStdString(path.string()));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.readAll();
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  QSaveFile file(QString::fromStdString(path.string()));
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-  file.commit();
 }
 
 bool VersionsMatch(const JsonValue& document, const std::string& ver, const std::string& ver2) {
@@ -94,7 +79,8 @@ void LoadProtocolDefinition(session::GameSession& session, const std::string& ve
 
   if (std::filesystem::exists(local)) {
     JsonValue document;
-    if (!ParseProtocolDocument(ReadFileBytes(local), document)) {
+    if (!ParseProtocolDocument(platform::ReadFileBytes(local).value_or(std::vector<uint8_t>{}),
+                               document)) {
       app::LogLine(session, "[协议]", "本地协议文件无法解析，获取网络协议！");
     } else if (!VersionsMatch(document, ver, ver2)) {
       app::LogLine(session, "[协议]", "本地协议版本不正确，获取网络协议！");
@@ -122,7 +108,8 @@ void LoadProtocolDefinition(session::GameSession& session, const std::string& ve
     return;
   }
   app::LogLine(session, "[协议]", "获取的协议版本OK！");
-  WriteFileBytes(local, body);
+  platform::WriteFileAtomically(
+      local, std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   Install(document);
 }
 

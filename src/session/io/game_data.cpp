@@ -1,6 +1,5 @@
 #include "session/io/game_data.h"
 
-#include <QFile>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "app/program_context.h"
+#include "platform/file_io.h"
 #include "platform/services.h"
 #include "platform/text_encoding.h"
 #include "protocol/io/definition_loader.h"
@@ -28,13 +28,6 @@ constexpr std::pair<std::string_view, int> kHolyLandEnemies[] = {
     {"30", 885}, {"40", 886}, {"45", 887}, {"50", 888}, {"55", 889},
     {"60", 890}, {"65", 891}, {"70", 892}, {"75", 893},
 };
-
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path) {
-  QFile file(QString::fromStdString(path.string()));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
 
 // The file's tables, or nothing when it does not inflate or is not one JSON object. Its text
 // is the game's own, GBK, as the files that the game's tools ship have always been.
@@ -83,7 +76,7 @@ void LoadGameData() {
   }
 
   std::optional<protocol::JsonValue> tables;
-  if (std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path))
+  if (std::optional<std::vector<uint8_t>> bytes = platform::ReadFileBytes(path))
     tables = ParseGameData(*bytes);
   if (tables) {
     protocol::JsonSetMember(*tables, "HolyLandEnemy", HolyLandEnemyTable());

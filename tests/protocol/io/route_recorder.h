@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,12 +22,15 @@ struct RouteRecorder {
   std::vector<std::string> seen;
   std::vector<int> links;
 
-  explicit RouteRecorder(std::string m) : module(std::move(m)) {
+  // `also` runs after each record, inside the switch (a handler that sends, say).
+  explicit RouteRecorder(std::string m, std::function<void(const std::string&)> also = nullptr)
+      : module(std::move(m)) {
     protocol::RegisterResponseHandler(module,
-                                      [this](session::GameSession&, const std::string& action,
-                                             const protocol::JsonValue& answer, int link) {
+                                      [this, also](session::GameSession&, const std::string& action,
+                                                   const protocol::JsonValue& answer, int link) {
                                         seen.push_back(action + ":" + protocol::JsonToText(answer));
                                         links.push_back(link);
+                                        if (also) also(action);
                                       });
   }
   ~RouteRecorder() { protocol::UnregisterResponseHandler(module); }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include "protocol/io/route_recorder.h"
 #include "protocol/io/router.h"
 #include "support/connected_game.h"
 
@@ -13,20 +14,7 @@ namespace {
 using testing_support::ConnectedGame;
 using testing_support::FakeGameServer;
 
-// Records what reached a module's switch and unregisters it afterwards.
-struct Recorded {
-  std::string module;
-  std::vector<std::string> seen;  // "Action:<answer JSON>"
-  explicit Recorded(std::string m, std::function<void(const std::string&)> also = nullptr)
-      : module(std::move(m)) {
-    RegisterResponseHandler(module, [this, also](session::GameSession&, const std::string& action,
-                                                 const JsonValue& answer, int) {
-      seen.push_back(action + ":" + JsonToText(answer));
-      if (also) also(action);
-    });
-  }
-  ~Recorded() { UnregisterResponseHandler(module); }
-};
+using Recorded = testing_support::RouteRecorder;
 
 TEST(SendRequestAndWait, RequestIsAnsweredRoutedAndEndsTheWait) {
   ConnectedGame g;
