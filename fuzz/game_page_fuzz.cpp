@@ -7,7 +7,7 @@
 #include "app/program_context.h"
 #include "fuzz_check.h"
 #include "session/game_session.h"
-#include "session/io/game_page.h"
+#include "web/game_page.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "link/wait_stack.h"
 #include "platform/services.h"
-#include "protocol/io/wait_stack.h"
 
 namespace engine {
 

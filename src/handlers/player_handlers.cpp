@@ -5,9 +5,9 @@
 #include "app/log_writer.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_family.h"
-#include "protocol/io/game_link.h"
-#include "protocol/io/keep_alive.h"
-#include "protocol/io/send_and_wait.h"
+#include "link/game_link.h"
+#include "link/keep_alive.h"
+#include "link/send_and_wait.h"
 
 namespace handlers {
 

@@ -1,6 +1,6 @@
 #include "handlers/practice_requests.h"
 
-#include "protocol/io/send_and_wait.h"
+#include "link/send_and_wait.h"
 
 namespace handlers {
 

@@ -1,6 +1,6 @@
 #include "handlers/quest_handlers.h"
 
-#include "protocol/io/send_and_wait.h"
+#include "link/send_and_wait.h"
 
 namespace handlers {
 

@@ -7,7 +7,7 @@
 #include "handlers/quest_handlers.h"
 #include "handlers/role_handlers.h"
 #include "handlers/town_handlers.h"
-#include "protocol/io/router.h"
+#include "link/router.h"
 
 namespace handlers {
 

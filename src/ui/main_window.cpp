@@ -9,9 +9,9 @@
 #include "app/program_context.h"
 #include "engine/second_tick.h"
 #include "platform/services.h"
-#include "session/io/game_data.h"
-#include "session/io/user_agent.h"
 #include "ui/road_controls.h"
+#include "web/game_data.h"
+#include "web/user_agent.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 
-#include "session/io/relogin.h"
+#include "road/relogin.h"
 #include "ui/toolbar_commands.h"
 
 namespace ui {

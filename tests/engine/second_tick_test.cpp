@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "protocol/io/wait_stack.h"
+#include "link/wait_stack.h"
 #include "support/test_program.h"
 
 namespace engine {

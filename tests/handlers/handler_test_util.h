@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/program_context.h"
-#include "protocol/io/definition_loader.h"
+#include "link/definition_loader.h"
 #include "protocol/json_value.h"
 #include "session/game_session.h"
 #include "support/test_program.h"

@@ -4,8 +4,8 @@
 
 #include "handler_test_util.h"
 #include "handlers/practice_requests.h"
+#include "link/definition_loader.h"
 #include "platform/event_pump.h"
-#include "protocol/io/definition_loader.h"
 #include "support/connected_game.h"
 
 namespace handlers {

@@ -6,9 +6,9 @@
 #include "handler_test_util.h"
 #include "handlers/player_handlers.h"
 #include "handlers/register_handlers.h"
+#include "link/router.h"
+#include "link/send_and_wait.h"
 #include "platform/event_pump.h"
-#include "protocol/io/router.h"
-#include "protocol/io/send_and_wait.h"
 #include "session/settings_access.h"
 #include "support/connected_game.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/second_tick.h"
+#include "link/game_link.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
-#include "protocol/io/game_link.h"
 #include "support/fake_game_server.h"
 #include "support/protocol_fixture.h"
 #include "support/test_program.h"

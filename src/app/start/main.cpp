@@ -1,3 +1,0 @@
-#include "app/start/program_start.h"
-
-int main(int argc, char** argv) { return ProgramStart(argc, argv); }

@@ -1,0 +1,3 @@
+#include "main/program_start.h"
+
+int main(int argc, char** argv) { return ProgramStart(argc, argv); }

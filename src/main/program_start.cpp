@@ -1,0 +1,44 @@
+#include "main/program_start.h"
+
+#include <QApplication>
+
+#include "app/program_context.h"
+#include "handlers/register_handlers.h"
+#include "platform/services.h"
+#include "road/relogin.h"
+#include "ui/main_window.h"
+#include "ui/qt_ui_services.h"
+#include "web/definition_download.h"
+#include "web/user_agent.h"
+
+int RunProgram(const std::filesystem::path& run_dir) {
+  // Declared in this order so that the window goes first and the records last.
+  platform::SystemClock clock;
+  ui::QtUiServices ui_services;
+  platform::ScopedServices services({&clock, &ui_services});
+  app::ScopedProgram program(run_dir);
+  // The module initialisers.
+  handlers::RegisterCoreHandlers();
+  // A lost link is logged and, when the user wants it, logged in again.
+  session::ScopedConnectionHandling connection_handling;
+  session::SetDefaultUserAgent();
+  session::InstallDefinitionDownload();
+
+  ui::MainWindow window;
+  ui_services.SetMainWindow(&window);
+  ui::OnMainWindowCreated(window);
+  window.show();
+
+  QApplication::exec();
+  return 0;
+}
+
+int ProgramStart(int argc, char** argv) {
+  // A machine without a display still runs the program, offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication application(argc, argv);
+  return RunProgram(QCoreApplication::applicationDirPath().toStdString());
+}

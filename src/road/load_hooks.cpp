@@ -1,0 +1,10 @@
+#include "road/load_hooks.h"
+
+namespace session {
+
+LoadHooks& InitialLoadHooks() {
+  static LoadHooks hooks;
+  return hooks;
+}
+
+}  // namespace session

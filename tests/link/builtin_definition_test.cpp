@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "link/definition_loader.h"
+#include "link/router.h"
+#include "protocol/protocol_lookup.h"
+#include "support/test_program.h"
+
+namespace protocol {
+namespace {
+
+using testing_support::TestProgram;
+
+TEST(BuiltInDefinition, LoadsWithItsVersionsAndPinnedIds) {
+  TestProgram t;
+  ASSERT_TRUE(LoadBuiltInProtocol(*t.context().session)) << t.ui.LogText();
+  const ProtocolDefinitions& d = t.context().definitions;
+  EXPECT_EQ(d.ver, "2015022702");
+  EXPECT_EQ(d.ver2, "68");
+  EXPECT_EQ(ModuleId(d, "Player"), 187);
+  EXPECT_EQ(ModuleId(d, "Soul"), 120);
+  EXPECT_EQ(ActionId(d, "Arena", "Enter"), 215);
+  EXPECT_EQ(ActionId(d, "Equipment", "148"), 86);
+  EXPECT_EQ(ActionName(d, "Equipment", 86), "148");
+  EXPECT_EQ(ActionName(d, "Cycle_clear_master", 51), "Award");
+  EXPECT_EQ(ActionName(d, "Cycle_clear_master", 89), "Award");
+  EXPECT_EQ(ActionId(d, "Cycle_clear_master", "Award"), 51);
+  EXPECT_EQ(JsonToText(RequestFields(d, "Player", "Check")), "{}");
+  EXPECT_EQ(JsonToText(AnswerFields(d, "Player", "Check")), "{\"state\":\"Int\"}");
+  EXPECT_EQ(EnumConstant(d, "Player.LOGIN_STATUS_FAILED"), 0);
+  const auto login = JsonMemberNames(RequestFields(d, "Player", "Login"));
+  EXPECT_EQ(login, (std::vector<std::string>{"unixtime", "platform_regdate", "client", "hashcode",
+                                             "source", "username", "mix_id", "addicted"}));
+}
+
+TEST(BuiltInDefinition, EveryRoutedModuleExistsAndEveryIdFitsOneByte) {
+  TestProgram t;
+  ASSERT_TRUE(LoadBuiltInProtocol(*t.context().session));
+  const ProtocolDefinitions& d = t.context().definitions;
+  for (const std::string& module : RoutedModules()) {
+    const int id = ModuleId(d, module);
+    EXPECT_GT(id, 0) << module;
+    EXPECT_LT(id, 256) << module;
+    EXPECT_EQ(ModuleName(d, id), module);
+  }
+  // 93 modules, each listed both ways.
+  EXPECT_EQ(JsonMemberNames(d.Mod).size(), 186u);
+  // No Player action may take id 0: a keep-alive goes out with it.
+  EXPECT_EQ(ActionName(d, "Player", 0), "");
+}
+
+}  // namespace
+}  // namespace protocol
