@@ -1,10 +1,13 @@
 // Build tool: assembles the per-module protocol sources into the definition
 // document, checks it, compresses it and writes it out as a C++ byte array.
 //
-//   assemble_protocol <ver> <ver2> <out.cpp> <out.json> <module.json>...
+//   assemble_protocol <ver> <ver2> <out.cpp> <out.json> <source.json>...
 //
 // A module source is {"module": name, "id": n, "actions": [{"name", "id", "S", "R"}...],
-// "Enum": {NAME: n}, "Cnum": {NAME: n}}; constants are prefixed with the module name.
+// "Enum": {NAME: n}, "Cnum": {NAME: n}}. A constant's name gets the module name as its
+// prefix unless it is a full name already ("Other.NAME"): the game names some constants
+// after no module of its own. A source without "module" holds only constants, each
+// under its full name.
 
 #include <json-c/json.h>
 #include <zlib.h>
@@ -59,6 +62,42 @@ void CheckFields(const std::string& where, json_object* fields, int depth) {
   }
 }
 
+// "Prefix.NAME" with both parts present.
+bool IsFullName(const std::string& name) {
+  const auto dot = name.find('.');
+  return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
+}
+
+// Adds the "Enum" and "Cnum" constants of one source; `module` is empty for a source of
+// constants only. Every full name may stand only once in both tables together.
+void AddConstants(const std::string& path, const std::string& module, json_object* src,
+                  json_object* enums, json_object* cnums, std::set<std::string>& names) {
+  for (const char* kind : {"Enum", "Cnum"}) {
+    json_object* constants = nullptr;
+    if (!json_object_object_get_ex(src, kind, &constants)) continue;
+    if (!json_object_is_type(constants, json_type_object)) {
+      Fail(path, std::string(kind) + " is no object");
+      continue;
+    }
+    json_object* target = std::string(kind) == "Enum" ? enums : cnums;
+    json_object_object_foreach(constants, cname, cvalue) {
+      const std::string name = cname;
+      if (name.find('.') != std::string::npos && !IsFullName(name)) {
+        Fail(path + ": " + name, "a full name needs a prefix and a name around its dot");
+        continue;
+      }
+      if (module.empty() && !IsFullName(name)) {
+        Fail(path + ": " + name, "a source without a module needs full constant names");
+        continue;
+      }
+      const std::string full = IsFullName(name) ? name : module + "." + name;
+      if (!json_object_is_type(cvalue, json_type_int)) Fail(full, "constant is no integer");
+      if (!names.insert(full).second) Fail(full, "constant defined twice");
+      json_object_object_add(target, full.c_str(), json_object_get(cvalue));
+    }
+  }
+}
+
 json_object* ReadJson(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -76,7 +115,7 @@ json_object* ReadJson(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 6) {
-    std::cerr << "usage: assemble_protocol <ver> <ver2> <out.cpp> <out.json> <module.json>...\n";
+    std::cerr << "usage: assemble_protocol <ver> <ver2> <out.cpp> <out.json> <source.json>...\n";
     return 2;
   }
   json_object* mod = json_object_new_object();
@@ -94,8 +133,18 @@ int main(int argc, char** argv) {
     json_object* name_obj = nullptr;
     json_object* id_obj = nullptr;
     json_object* actions = nullptr;
-    if (!json_object_object_get_ex(src, "module", &name_obj) ||
-        !json_object_object_get_ex(src, "id", &id_obj)) {
+    const bool has_module = json_object_object_get_ex(src, "module", &name_obj);
+    const bool has_id = json_object_object_get_ex(src, "id", &id_obj);
+    if (!has_module && !has_id && !json_object_object_get_ex(src, "actions", nullptr)) {
+      if (!json_object_object_get_ex(src, "Enum", nullptr) &&
+          !json_object_object_get_ex(src, "Cnum", nullptr)) {
+        Fail(path, "holds neither a module nor constants");
+      }
+      AddConstants(path, "", src, enums, cnums, constant_names);
+      json_object_put(src);
+      continue;
+    }
+    if (!has_module || !has_id) {
       Fail(path, "needs \"module\" and \"id\"");
       json_object_put(src);
       continue;
@@ -153,16 +202,7 @@ int main(int argc, char** argv) {
     }
     json_object_object_add(fun, module.c_str(), actions_map);
 
-    for (const char* kind : {"Enum", "Cnum"}) {
-      json_object* constants = nullptr;
-      if (!json_object_object_get_ex(src, kind, &constants)) continue;
-      json_object* target = std::string(kind) == "Enum" ? enums : cnums;
-      json_object_object_foreach(constants, cname, cvalue) {
-        const std::string full = module + "." + cname;
-        if (!constant_names.insert(full).second) Fail(full, "constant defined twice");
-        json_object_object_add(target, full.c_str(), json_object_get(cvalue));
-      }
-    }
+    AddConstants(path, module, src, enums, cnums, constant_names);
     json_object_put(src);
   }
 

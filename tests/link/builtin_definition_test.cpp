@@ -50,5 +50,30 @@ TEST(BuiltInDefinition, EveryRoutedModuleExistsAndEveryIdFitsOneByte) {
   EXPECT_EQ(ActionName(d, "Player", 0), "");
 }
 
+// The game names some constants after no module of the definition; they are looked
+// up by their own full names, beside the ones named after their module.
+TEST(BuiltInDefinition, ConstantsOfOtherNamesAreFound) {
+  TestProgram t;
+  ASSERT_TRUE(LoadBuiltInProtocol(*t.context().session));
+  const ProtocolDefinitions& d = t.context().definitions;
+  const struct {
+    const char* name;
+    int64_t value;
+  } cnums[] = {
+      {"Activity.REMIND_SECONDS", 300},          {"Activity.EVERY_DAY", -1},
+      {"SideQuest.SIDE_QUEST_TYPE_NPC", 1},      {"SideQuest.SIDE_QUEST_TYPE_ENEMY", 2},
+      {"SideQuest.SIDE_QUEST_TYPE_GET_ITEM", 3}, {"SideQuest.SIDE_QUEST_TYPE_MAKE_ITEM", 4},
+      {"SideQuest.SIDE_QUEST_TYPE_ABILITY", 5},  {"SideQuest.SIDE_QUEST_TYPE_STRENGTHEN_ITEM", 6},
+      {"SideQuest.SIDE_QUEST_TYPE_REWARD", 7},   {"SideQuest.SIDE_QUEST_TYPE_CHALLENGE", 8},
+      {"SideQuest.SIDE_QUEST_TYPE_BATTLE", 9},   {"SideQuest.SIDE_QUEST_TYPE_DRAMA", 10},
+      {"SideQuest.MAX_SIDE_QUEST", 10},          {"Skill.BASE_SKILL_TYPE_DES", 11},
+  };
+  for (const auto& c : cnums) {
+    EXPECT_EQ(CnumConstant(d, c.name), c.value) << c.name;
+    // No name is in both tables.
+    EXPECT_FALSE(JsonHasMember(d.Enum, c.name)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace protocol
