@@ -7,6 +7,7 @@
 #include "handlers/handler_family.h"
 #include "link/game_link.h"
 #include "link/keep_alive.h"
+#include "link/link_loss.h"
 #include "link/send_and_wait.h"
 
 namespace handlers {
@@ -51,8 +52,8 @@ void OnPlayerClose(session::GameSession& session, const protocol::JsonValue& ans
   const protocol::JsonValue reason = protocol::JsonGetMember(answer, "reason");
   if (StatusIs(reason, "Player.LOGIN_STATUS_FAILED")) {
     app::LogLine(session, "[错误]", "速度太快了，请重新登录");
-    // Through the link's close path, so the session learns that its link is gone.
-    if (session::GameLink* link = protocol::LinkOf(session, 0)) protocol::CloseBrokenLink(*link);
+    // Closed here, not lost: a relogin would be refused again at once, so only a person starts one.
+    protocol::CloseGameLinkLocally(session);
     return;
   }
   if (StatusIs(reason, "Player.CLOSE_REASON_CHECK_FAILED")) {

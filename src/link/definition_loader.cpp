@@ -35,16 +35,6 @@ std::vector<uint8_t> Fetch(const std::string& url) {
 
 }  // namespace
 
-bool IsSafeFileNamePart(const std::string& part) {
-  if (part.empty() || part == "." || part == "..") return false;
-  for (char c : part) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == '.' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 bool LoadBuiltInProtocol(session::GameSession& session) {
   InitFieldTypeNames(app::Program().field_type_names);
   JsonValue document;
@@ -70,7 +60,7 @@ void LoadProtocolDefinition(session::GameSession& session, const std::string& ve
   std::filesystem::path local = program.run_dir / "PTL.dll";
   // The server name comes from the game page and becomes part of a file name.
   const std::string& server_name = session.connection.server_name;
-  if (IsSafeFileNamePart(server_name)) {
+  if (platform::IsSafeFileNamePart(server_name)) {
     const std::filesystem::path per_server = program.run_dir / "Setting" / ("PTL_" + server_name);
     if (std::filesystem::exists(per_server)) local = per_server;
   } else if (!server_name.empty()) {

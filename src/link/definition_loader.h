@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/outside_names.h"
 #include "session/game_session.h"
 
 namespace protocol {
@@ -22,7 +23,7 @@ void SetDefinitionFetcher(DefinitionFetcher fetcher);
 void LoadProtocolDefinition(session::GameSession& session, const std::string& ver,
                             const std::string& ver2);
 
-// Whether an outside value may become part of a file name.
-bool IsSafeFileNamePart(const std::string& part);
+// Kept for callers that name it here.
+using platform::IsSafeFileNamePart;
 
 }  // namespace protocol

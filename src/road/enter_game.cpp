@@ -7,6 +7,7 @@
 #include "app/program_context.h"
 #include "link/definition_loader.h"
 #include "platform/ini_file.h"
+#include "platform/outside_names.h"
 #include "platform/services.h"
 #include "road/connection.h"
 #include "road/current_session.h"
@@ -54,10 +55,12 @@ void QuickLogin(GameSession& login_record, bool& expired) {
   }
   app::LogLine(login_record, "[错误]", "登录信息无效或者已过期");
   a.Time.clear();
-  if (!a.web_account.empty()) {
+  const std::string section = "_" + a.zone_id + "." + a.web_account;
+  if (!a.web_account.empty() && !platform::IsSafeIniName(section)) {
+    app::LogLine(login_record, "[错误]", "账号名不能用于记录名，登录时间未清除");
+  } else if (!a.web_account.empty()) {
     // user.ini holds the web passwords: it stays readable by the user only.
-    platform::IniWrite(app::Program().globals.user_ini_path, "_" + a.zone_id + "." + a.web_account,
-                       "Time", "",
+    platform::IniWrite(app::Program().globals.user_ini_path, section, "Time", "",
                        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
   expired = true;

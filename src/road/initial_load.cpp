@@ -8,10 +8,10 @@
 #include "app/program_context.h"
 #include "handlers/handler_family.h"
 #include "link/batch.h"
-#include "link/definition_loader.h"
 #include "link/keep_alive.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
+#include "platform/outside_names.h"
 #include "platform/services.h"
 #include "road/account_settings.h"
 #include "road/load_hooks.h"
@@ -126,7 +126,7 @@ void SendInitialRequests(GameSession& s) {
 
 std::string SettingsFile(const GameSession& session, const std::string& name) {
   const std::string& server = session.account.ServerID;
-  if (!protocol::IsSafeFileNamePart(server)) return {};
+  if (!platform::IsSafeFileNamePart(server)) return {};
   return (app::Program().run_dir / "Setting" / ("JB_" + server + "_" + name + ".ini")).string();
 }
 
@@ -142,7 +142,7 @@ bool FeatureUnlocked(const GameSession& session, std::string_view feature) {
 }
 
 std::string AccountSettingsPath(const GameSession& session) {
-  if (!protocol::IsSafeFileNamePart(session.account.UserID)) return {};
+  if (!platform::IsSafeFileNamePart(session.account.UserID)) return {};
   return SettingsFile(session, session.account.UserID);
 }
 
@@ -157,6 +157,9 @@ bool EnterGameAndLoad(GameSession& s, bool relogin) {
   app::LogLine(s, "[系统]", "正在读入数据...");
 
   s.settings.settings_path = AccountSettingsPath(s);
+  if (!platform::IsSafeFileNamePart(s.account.UserID)) {
+    app::LogLine(s, "[错误]", "用户编号不能用于文件名，设置文件按昵称命名");
+  }
   SendAlone(s, "Player", "Info");
   std::error_code ec;
   if (s.settings.settings_path.empty() || !std::filesystem::exists(s.settings.settings_path, ec)) {

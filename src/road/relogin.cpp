@@ -1,10 +1,14 @@
 #include "road/relogin.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/log_writer.h"
 #include "app/program_context.h"
+#include "link/link_loss.h"
 #include "platform/event_pump.h"
 #include "platform/services.h"
 #include "road/connection.h"
@@ -25,7 +29,7 @@ namespace {
 constexpr std::string_view kExpiredPage = "您的登录信息无效或者已过期";
 constexpr int kReloginDelayMs = 3000;
 constexpr int kRetryPeriodMs = 120000;
-constexpr int kMinuteMs = 60000;
+constexpr int64_t kMinuteMs = 60000;
 
 ScopedConnectionHandling*& Installed() {
   static ScopedConnectionHandling* installed = nullptr;
@@ -36,6 +40,12 @@ ScopedConnectionHandling*& Installed() {
 bool& ReloginRunning() {
   static bool running = false;
   return running;
+}
+
+// A game link lost while a relogin ran (the guard held its own try back).
+bool& LostDuringRelogin() {
+  static bool lost = false;
+  return lost;
 }
 
 bool InGame(const GameSession& s) { return s.state == 2 || s.state == 3; }
@@ -52,14 +62,8 @@ std::string LastRequestForLog(const std::string& last_request) {
 }
 
 void OnGameLinkLost(const std::shared_ptr<GameSession>& s) {
-  ConnectionRecord& c = s->connection;
-  c.game_buffer.clear();
-  c.wait_counter = 0;
-  c.game_trailer = 0;
-  s->state = 4;
-  s->events.holy_land.enemy_level = -1;
-  s->responses.answered = 0;
-  s->responses.result = 0;
+  const ConnectionRecord& c = s->connection;
+  protocol::MarkGameLinkLost(*s);
   app::LogLine(*s, "[错误]", std::string("掉线了,") + (s->run_state.in_town ? "真" : "假"));
   app::LogLine(*s, "[调试]", LastRequestForLog(c.last_request));
   // While a relogin runs the button stays disabled; the relogin enables it again.
@@ -70,8 +74,11 @@ void OnGameLinkLost(const std::shared_ptr<GameSession>& s) {
     ArmReconnectTimer(*s);
     return;
   }
-  // A loss inside a running relogin is that relogin's failure; its end arms the timer.
-  if (ReloginRunning()) return;
+  // No relogin inside a running one: its end starts the next try as this loss would.
+  if (ReloginRunning()) {
+    LostDuringRelogin() = true;
+    return;
+  }
   platform::WaitPumpingEvents(kReloginDelayMs);
   if (!IsCurrentSession(*s)) return;
   RunRelogin(s);
@@ -84,11 +91,17 @@ bool LogReloginFailure(GameSession& s, std::string_view text) {
 
 }  // namespace
 
+int ReconnectPeriodMs(int interval_minutes) {
+  if (interval_minutes <= 0) return kRetryPeriodMs;
+  // Past about 24 days the product leaves int: the longest period a timer holds.
+  const int64_t period = int64_t{interval_minutes} * kMinuteMs;
+  return static_cast<int>(std::min<int64_t>(period, std::numeric_limits<int>::max()));
+}
+
 void ArmReconnectTimer(const GameSession& session) {
   platform::ProgramTimer* timer = ReconnectTimer();
   if (!timer) return;
-  const int interval = SettingInt(session.settings, "重连间隔");
-  timer->SetPeriod(interval <= 0 ? kRetryPeriodMs : interval * kMinuteMs);
+  timer->SetPeriod(ReconnectPeriodMs(SettingInt(session.settings, "重连间隔")));
 }
 
 bool Relogin(const std::shared_ptr<GameSession>& session) {
@@ -131,16 +144,29 @@ bool Relogin(const std::shared_ptr<GameSession>& session) {
 
 bool RunRelogin(const std::shared_ptr<GameSession>& session) {
   if (ReloginRunning()) return false;
-  ReloginRunning() = true;
-  platform::Ui().SetReloginEnabled(false);
-  const bool ok = Relogin(session);
-  ReloginRunning() = false;
-  platform::Ui().SetReloginEnabled(true);
-  if (!InGame(*session) && IsCurrentSession(*session) && AutoReconnect(*session)) {
+  for (;;) {
+    ReloginRunning() = true;
+    LostDuringRelogin() = false;
+    platform::Ui().SetReloginEnabled(false);
+    const bool ok = Relogin(session);
+    ReloginRunning() = false;
+    platform::Ui().SetReloginEnabled(true);
+    if (InGame(*session) || !IsCurrentSession(*session) || !AutoReconnect(*session)) return ok;
+    // The link was lost inside this relogin: the next try comes as after any loss, after 3 s
+    // below one minute (a longer interval has armed the timer already).
+    if (LostDuringRelogin() && session->state == 4 &&
+        SettingInt(session->settings, "重连间隔") < 1) {
+      platform::WaitPumpingEvents(kReloginDelayMs);
+      if (session->state == 4 && IsCurrentSession(*session) && !ReloginRunning() &&
+          AutoReconnect(*session)) {
+        continue;
+      }
+      return ok;
+    }
     platform::ProgramTimer* timer = ReconnectTimer();
     if (timer && !timer->IsActive()) ArmReconnectTimer(*session);
+    return ok;
   }
-  return ok;
 }
 
 void OnGameSocketClosed(GameSession& session, GameLink& link) {

@@ -15,8 +15,10 @@ namespace session {
 bool Relogin(const std::shared_ptr<GameSession>& session);
 
 // Relogin unless one is already running (then false at once); "重新登录" is
-// disabled meanwhile. A failed try with automatic reconnect on arms the
-// reconnect timer when it is not armed yet.
+// disabled meanwhile. With automatic reconnect on, a try that ends still lost
+// because the link was lost inside it is followed as after any loss (3 s later
+// below one minute); any other failed try arms the reconnect timer when it is
+// not armed yet.
 bool RunRelogin(const std::shared_ptr<GameSession>& session);
 
 // A link of the session closed (installed with the link-closed handler): a lost
@@ -31,7 +33,11 @@ void OnReconnectTimer();
 // The toolbar's "重新登录": a relogin of the current session.
 void OnReloginCommand();
 
-// Arms the reconnect timer: every 重连间隔 minutes, or 120 s below one minute.
+// The reconnect timer's period for a 重连间隔 in minutes: 120 s below one minute, else the
+// interval, held to the longest period a timer takes.
+int ReconnectPeriodMs(int interval_minutes);
+
+// Arms the reconnect timer with the period of the session's 重连间隔.
 void ArmReconnectTimer(const GameSession& session);
 
 // The connection-loss handling of the running program: installs the link-closed

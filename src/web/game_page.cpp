@@ -4,8 +4,6 @@
 #include <climits>
 #include <string>
 
-#include "app/log_writer.h"
-#include "link/definition_loader.h"
 #include "web/percent_codec.h"
 
 namespace session {
@@ -107,18 +105,11 @@ bool ParseGamePage(GameSession& session, std::string_view page) {
   if (!server_url.empty()) account.ServerURL = std::move(server_url);
 
   account.player_name = params.player_name;
-  std::string server_name = params.platform_sign + "_S" + params.server_num;
-  // The server name names files (Setting/PTL_<name>, and as ServerID the settings and the
-  // login record): a page cannot be allowed to pick a path.
-  const bool name_ok = protocol::IsSafeFileNamePart(server_name);
-  if (!name_ok) {
-    app::LogLine(session, "[错误]", "游戏页的服务器名含有不能用于文件名的字符，已拒绝");
-    server_name.clear();
-  }
-  account.server_name = server_name;
-  connection.server_name = server_name;
+  // Kept as the page gives it: only the definition loader makes a path of it, and it checks.
+  account.server_name = params.platform_sign + "_S" + params.server_num;
+  connection.server_name = account.server_name;
 
-  return name_ok && !connection.host.empty() && !params.player_name.empty();
+  return !connection.host.empty() && !params.player_name.empty();
 }
 
 }  // namespace session

@@ -13,8 +13,7 @@ void ReadAuthCookies(GameSession& session, std::string_view cookies);
 // Reads the game page: the game server's host and port, the login ticket, the protocol
 // versions, the game page's address and the server name. True when the page gave a host and
 // a player name. A page without a game page address keeps the one stored, so that a later
-// quick login or relogin still finds the page. A server name that cannot be part of a file
-// name is refused: logged, left empty, and the page gives false.
+// quick login or relogin still finds the page.
 bool ParseGamePage(GameSession& session, std::string_view page);
 
 }  // namespace session

@@ -6,17 +6,17 @@
 
 #include "app/log_writer.h"
 #include "app/program_context.h"
-#include "link/definition_loader.h"
 #include "platform/ini_file.h"
+#include "platform/outside_names.h"
 #include "web/text_scramble.h"
 
 namespace session {
 
 void WriteLoginRecord(const GameSession& session, const AccountRecord& account,
                       std::string_view nickname, std::string_view level) {
-  if (!protocol::IsSafeFileNamePart(account.ServerID) ||
-      !protocol::IsSafeFileNamePart(account.UserID)) {
-    app::LogLine(session, "[错误]", "登录记录未保存：服务器编号或用户编号含有不能用于文件名的字符");
+  const std::string section = "_" + account.ServerID + "." + account.UserID;
+  if (!platform::IsSafeIniName(section)) {
+    app::LogLine(session, "[错误]", "登录记录未保存：服务器编号或用户编号含有不能用于记录名的字符");
     return;
   }
   const std::filesystem::path path = app::Program().globals.loginlist_path;
@@ -25,7 +25,6 @@ void WriteLoginRecord(const GameSession& session, const AccountRecord& account,
   std::optional<platform::IniDocument> file = platform::IniDocument::TryLoad(path);
   if (!file) return;
 
-  const std::string section = "_" + account.ServerID + "." + account.UserID;
   file->Write(section, "UserID", account.UserID);
   file->Write(section, "ServerID", account.ServerID);
   file->Write(section, "Time", account.Time);

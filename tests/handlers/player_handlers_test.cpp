@@ -36,7 +36,15 @@ TEST(PlayerHandlers, EachActionWritesItsRecords) {
   const std::vector<SwitchCase> cases = {
       {"check", "Check", "{'state':77}", [](Records& r) { r.game_trailer = 77; }, {}},
       {"check without state", "Check", "{}", [](Records& r) { r.game_trailer = 0; }, {}},
-      {"close, login failed", "Close", "{'reason':0}", nullptr, {"[错误]速度太快了，请重新登录"}},
+      {"close, login failed",
+       "Close",
+       "{'reason':0}",
+       // The link is closed here: the session drops what it held for it, as after a loss.
+       [](Records& r) {
+         r.answered = 0;
+         r.game_trailer = 0;
+       },
+       {"[错误]速度太快了，请重新登录"}},
       {"close, battlefield", "Close", "{'reason':1}", nullptr, {"[错误]请勿在战场使用加速软件"}},
       {"close, other reason", "Close", "{'reason':7}", nullptr, {}},
       {"cross login info",

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/event_pump.h"
+#include "platform/ini_file.h"
 #include "road/road_fixture.h"
 
 namespace session {
@@ -83,6 +85,56 @@ TEST(EnterGame, FailedConnectOrLoginLeavesTheNewSessionOut) {
     // The game-login window stays hidden for the next try.
     EXPECT_EQ(f.t.ui.login_window_calls, std::vector<std::string>{"hide"}) << c.name;
   }
+}
+
+TEST(EnterGame, NamesThatCannotNameFilesStillEnterTheGame) {
+  RoadFixture f;
+  PlayCharacter(f.game, Character{});
+  // A server name and a UserID that are no file names, but fine everywhere else.
+  std::string page = f.Page();
+  const std::string sign = "platform_sign=pps";
+  page.replace(page.find(sign), sign.size(), "platform_sign=中/..");
+  f.web.Serve("/game.php", page);
+  GameSession record = f.LoginRecord();
+  record.account.UserID = "张三";
+  bool expired = false;
+  QuickLogin(record, expired);
+
+  std::shared_ptr<GameSession> s = f.Current();
+  EXPECT_EQ(s->state, 2);
+  EXPECT_EQ(s->account.server_name, "中/.._S12");
+  EXPECT_EQ(s->connection.server_name, "中/.._S12");
+  // Only the file named after the UserID gives way: the nickname's file is used instead.
+  const std::filesystem::path folder = f.t.RunDir() / "Setting";
+  EXPECT_EQ(s->settings.settings_path, (folder / "JB_S12_%D3%A2%D0%DB.ini").string());
+  EXPECT_TRUE(HasLine(f.t.ui, "[错误]用户编号不能用于文件名，设置文件按昵称命名"));
+  // The login record is kept under the Chinese UserID.
+  const std::string loginlist = f.t.context().globals.loginlist_path;
+  EXPECT_EQ(platform::IniRead(loginlist, "_S12.张三", "UserID"), "张三");
+  EXPECT_EQ(platform::IniRead(loginlist, "_S12.张三", "Nick"), "英雄");
+  for (const std::string& line : LogLines(f.t.ui)) {
+    EXPECT_EQ(line.find("张三"), std::string::npos) << line;
+    EXPECT_EQ(line.find("中/.."), std::string::npos) << line;
+  }
+}
+
+TEST(EnterGame, ExpiredLoginOfAnAccountThatCannotNameASectionLeavesUserIniAlone) {
+  RoadFixture f;
+  f.web.Serve("/game.php", "<p>您的登录信息无效或者已过期</p>");
+  const std::string user_ini = f.t.context().globals.user_ini_path;
+  platform::IniWrite(user_ini, "_3.a", "Time", "1700000000");
+  GameSession record = f.LoginRecord();
+  // A section name with "=" in it is never written.
+  record.account.web_account = "a=b";
+  bool expired = false;
+  QuickLogin(record, expired);
+  EXPECT_TRUE(expired);
+  EXPECT_EQ(record.account.Time, "");
+  EXPECT_EQ(platform::IniDocument::Load(user_ini).SectionNames(), std::vector<std::string>{"_3.a"});
+  EXPECT_EQ(platform::IniRead(user_ini, "_3.a", "Time"), "1700000000");
+  EXPECT_EQ(LogLines(f.t.ui),
+            (std::vector<std::string>{"[错误]登录信息无效或者已过期",
+                                      "[错误]账号名不能用于记录名，登录时间未清除"}));
 }
 
 TEST(EnterGame, EnteringAgainCutsTheOldSessionOff) {

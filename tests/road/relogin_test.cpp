@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "link/send_and_wait.h"
 #include "platform/event_pump.h"
 #include "road/cross_link.h"
 #include "road/road_fixture.h"
@@ -172,6 +174,114 @@ TEST(Relogin, NoReloginStartsInsideARunningOne) {
   // A relogin of a session in game does nothing.
   EXPECT_FALSE(Relogin(s));
   EXPECT_EQ(PageFetches(f), 2u);
+}
+
+TEST(Relogin, ServerAskingToCloseIsClosedHereWithoutARelogin) {
+  RoadFixture f;
+  PlayCharacter(f.game, Character{});
+  ASSERT_TRUE(EnterWithStoredLogin(f));
+  std::shared_ptr<GameSession> s = f.Current();
+  SetReconnect(*s, true, 0);
+  f.t.ui.runs.clear();
+  f.t.ui.relogin_enabled.clear();
+  // The answer to a request is the server's "close the connection".
+  f.game.On("Player.Check", [](FakeGameServer& server, const ReceivedRequest& r) {
+    server.SendToClient(r.client, server.Frame("Player.Close", "{'reason':0}"));
+  });
+  const int64_t before = f.Now();
+  protocol::SendRequestAndWait(*s, "Player", "Check", "{}", protocol::WaitOptions().Timeout(120));
+  // The wait ended with the link, not with its 120 s.
+  EXPECT_LT(f.Now() - before, 10000);
+  EXPECT_EQ(s->state, 4);
+  platform::WaitPumpingUntil(f.clock, 2000, [&] { return f.game.clients() == 0; });
+  EXPECT_EQ(f.game.clients(), 0);
+
+  // Long after: no relogin, no armed timer, no loss lines; the button works by hand.
+  f.t.clock.Advance(600000);
+  platform::WaitPumpingEvents(f.clock, 100);
+  EXPECT_EQ(PageFetches(f), 1u);
+  EXPECT_EQ(s->state, 4);
+  EXPECT_EQ(TimerPeriod(f), 0);
+  EXPECT_EQ(LogLines(f.t.ui), std::vector<std::string>{"[错误]速度太快了，请重新登录"});
+  EXPECT_EQ(f.t.ui.relogin_enabled, std::vector<bool>{true});
+  OnReloginCommand();
+  EXPECT_EQ(s->state, 2);
+  EXPECT_EQ(PageFetches(f), 2u);
+}
+
+TEST(Relogin, LinkLostDuringAReloginLoadIsRetriedAsAFreshLoss) {
+  struct Case {
+    const char* name;
+    int interval;
+    int64_t min_gap_ms;  // from the close inside the load to the next page fetch
+    int64_t max_gap_ms;
+  };
+  const Case cases[] = {
+      {"interval 0: 3 s after the relogin ends", 0, 3000, 30000},
+      {"interval 5: the configured interval", 5, 300000, 301000},
+  };
+  for (const Case& c : cases) {
+    RoadFixture f;
+    PlayCharacter(f.game, Character{});
+    ASSERT_TRUE(EnterWithStoredLogin(f)) << c.name;
+    std::shared_ptr<GameSession> s = f.Current();
+    SetReconnect(*s, true, c.interval);
+    // The first relogin's load loses its link in the middle (logins counted from here).
+    int logins = 0;
+    int64_t closed_at = -1;
+    f.game.On("Player.Login", [&logins](FakeGameServer&, const ReceivedRequest&) { ++logins; });
+    f.game.On("Skill.Get_all_skills_info", [&](FakeGameServer& server, const ReceivedRequest& r) {
+      if (logins != 1) return;
+      closed_at = f.Now();
+      server.CloseClient(r.client);
+    });
+    std::vector<int64_t> fetched_at;
+    const std::string page = f.Page();
+    f.web.On("/game.php", [&](const WebRequestRecord&) {
+      fetched_at.push_back(f.Now());
+      return WebAnswer{200, {}, page};
+    });
+
+    DropGameLink(f);
+    // Virtual time in steps of a second: the reconnect timer fires on the way.
+    for (int64_t waited = 0; fetched_at.size() < 2 && waited < 700000; waited += 1000) {
+      f.t.clock.Advance(1000);
+      platform::PumpEventsOnce();
+    }
+    platform::WaitPumpingUntil(f.clock, 60000, [&] { return s->state == 2; });
+    ASSERT_EQ(fetched_at.size(), 2u) << c.name;
+    ASSERT_GE(closed_at, fetched_at[0]) << c.name;
+    EXPECT_GE(fetched_at[1] - closed_at, c.min_gap_ms) << c.name;
+    EXPECT_LT(fetched_at[1] - closed_at, c.max_gap_ms) << c.name;
+    EXPECT_EQ(s->state, 2) << c.name;
+    EXPECT_EQ(logins, 2) << c.name;
+    EXPECT_EQ(TimerPeriod(f), 0) << c.name;
+  }
+}
+
+TEST(Relogin, ReconnectPeriodHoldsEveryInterval) {
+  const struct {
+    int minutes;
+    int period_ms;
+  } cases[] = {
+      {std::numeric_limits<int>::min(), 120000},
+      {-5, 120000},
+      {0, 120000},
+      {1, 60000},
+      {35791, 2147460000},
+      // 35,792 minutes no longer fit in an int of milliseconds.
+      {35792, std::numeric_limits<int>::max()},
+      {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReconnectPeriodMs(c.minutes), c.period_ms) << c.minutes;
+
+  // A lost link with such an interval leaves the timer armed, not switched off.
+  RoadFixture f;
+  PlayCharacter(f.game, Character{});
+  ASSERT_TRUE(EnterWithStoredLogin(f));
+  SetReconnect(*f.Current(), true, 40000);
+  DropGameLink(f);
+  EXPECT_EQ(TimerPeriod(f), std::numeric_limits<int>::max());
 }
 
 TEST(Relogin, CrossAndPolicyLinksEndOnlyTheirOwnSession) {

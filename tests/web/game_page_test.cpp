@@ -151,7 +151,8 @@ TEST(ParseGamePage, APageWithoutItsAddressKeepsTheStoredOne) {
   EXPECT_EQ(session.account.ServerURL, "s13.game.test/play.php");
 }
 
-TEST(ParseGamePage, RefusesAServerNameThatCannotNameAFile) {
+TEST(ParseGamePage, KeepsAServerNameThatCannotNameAFileAsThePageGivesIt) {
+  // The name only picks an optional definition file; the loader checks it there.
   const std::string signs[] = {"../../etc", "a/b", "中文", "p p", "a\\b"};
   for (const std::string& sign : signs) {
     TestProgram t;
@@ -160,14 +161,11 @@ TEST(ParseGamePage, RefusesAServerNameThatCannotNameAFile) {
     session.connection.server_name = "old_S1";
     const std::string page =
         "?ip=s12.game.test&port=8002&player_name=bob&platform_sign=" + sign + "&server_num=12&";
-    EXPECT_FALSE(ParseGamePage(session, page)) << sign;
-    EXPECT_EQ(session.account.server_name, "") << sign;
-    EXPECT_EQ(session.connection.server_name, "") << sign;
+    EXPECT_TRUE(ParseGamePage(session, page)) << sign;
+    EXPECT_EQ(session.account.server_name, sign + "_S12") << sign;
+    EXPECT_EQ(session.connection.server_name, sign + "_S12") << sign;
     EXPECT_EQ(session.connection.host, "s12.game.test") << sign;
-    EXPECT_EQ(t.ui.LogText().find(sign), std::string::npos) << sign;
-    EXPECT_NE(t.ui.LogText().find("[错误]游戏页的服务器名含有不能用于文件名的字符，已拒绝"),
-              std::string::npos)
-        << sign;
+    EXPECT_EQ(t.ui.LogText(), "") << sign;
   }
 }
 

@@ -124,25 +124,50 @@ TEST(WriteLoginRecord, ReplacesTheFileWholeAndTightensItsMode) {
   EXPECT_EQ(files, 2);  // loginlist.ini and the old link: no temporary file left
 }
 
-TEST(WriteLoginRecord, RefusesIdsThatCannotNameAFile) {
+TEST(WriteLoginRecord, RefusesOnlyIdsThatWouldBreakTheSectionName) {
   struct Case {
     std::string server_id;
     std::string user_id;
+    bool written;
   } cases[] = {
-      {"../x", "10086"}, {"pps_S12", "a/b"}, {"pps_S12", "张三"},
-      {"", "10086"},     {"pps_S12", ".."},  {"pps S12", "10086"},
+      // Not file names, but fine section names: the record is kept.
+      {"pps_S12", "张三", true},
+      {"../x", "10086", true},
+      {"pps_S12", "a/b", true},
+      {"", "10086", true},
+      {"pps_S12", "..", true},
+      {"pps S12", "10086", true},
+      // A header, a key line or a second line would come out of these.
+      {"pps[S12", "10086", false},
+      {"pps_S12", "evil]id", false},
+      {"pps_S12", "evil=id", false},
+      {"pps_S12", "evil\nid", false},
+      {"pps_S12", "evil\rid", false},
+      {"pps_S12", std::string("evil\0id", 7), false},
   };
   for (const Case& c : cases) {
+    const std::string name = c.server_id + "|" + c.user_id;
     LoginList l;
     PutFile(l.path, "[_other.1]\r\nUserID=1\r\n");
     AccountRecord a = l.account;
     a.ServerID = c.server_id;
     a.UserID = c.user_id;
     l.Write(a, "bob", "3");
-    EXPECT_EQ(FileBytes(l.path), "[_other.1]\r\nUserID=1\r\n") << c.server_id << c.user_id;
     const std::string log = l.t.ui.LogText();
-    EXPECT_NE(log.find("[错误]登录记录未保存"), std::string::npos) << c.server_id << c.user_id;
-    EXPECT_EQ(log.find("ab12"), std::string::npos);
+    const std::string section = "_" + c.server_id + "." + c.user_id;
+    if (c.written) {
+      const platform::IniDocument file = platform::IniDocument::Load(l.path);
+      EXPECT_EQ(file.SectionNames(), (std::vector<std::string>{"_other.1", section})) << name;
+      EXPECT_EQ(file.Read(section, "UserID"), c.user_id) << name;
+      EXPECT_EQ(file.Read(section, "ServerID"), c.server_id) << name;
+      EXPECT_EQ(file.Read(section, "Nick"), "bob") << name;
+      EXPECT_EQ(log, "") << name;
+    } else {
+      EXPECT_EQ(FileBytes(l.path), "[_other.1]\r\nUserID=1\r\n") << name;
+      EXPECT_NE(log.find("[错误]登录记录未保存"), std::string::npos) << name;
+      EXPECT_EQ(log.find("evil"), std::string::npos) << name;
+    }
+    EXPECT_EQ(log.find("ab12"), std::string::npos) << name;
   }
 }
 
