@@ -6,10 +6,11 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: run test bench fuzz
 
+# Builds the program alone; the tests and fuzz replays wait for `make test`.
 run:
 	./scripts/install-deps.sh
 	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default -j $(JOBS) --target pellamy-vintari
 	./scripts/run-program.sh build/default/bin/pellamy-vintari
 
 test:

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev
   clang-format
   openssl
+  # Every caption and log line is Chinese; without such a font they are drawn as boxes.
+  fonts-wqy-microhei
 )
 
 # Each argument names a further list, one package a line ('#' starts a comment), for the

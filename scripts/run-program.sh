@@ -3,7 +3,7 @@
 # machine can still start it.
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  # The program itself says on standard error what that means and how to stop it.
   export QT_QPA_PLATFORM=offscreen
-  echo "no display found: running offscreen" >&2
 fi
 exec "$@"

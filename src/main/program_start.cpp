@@ -4,6 +4,7 @@
 
 #include "app/program_context.h"
 #include "handlers/register_handlers.h"
+#include "main/startup_notes.h"
 #include "platform/services.h"
 #include "road/relogin.h"
 #include "ui/main_window.h"
@@ -39,6 +40,8 @@ int ProgramStart(int argc, char** argv) {
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  PrintOffscreenNotice();
   QApplication application(argc, argv);
+  WarnWithoutChineseFont();
   return RunProgram(QCoreApplication::applicationDirPath().toStdString());
 }

@@ -51,6 +51,10 @@ struct ComboItem {
   bool operator==(const ComboItem&) const = default;
 };
 
+// The icon of a message box. Warning is the exclamation mark; Question asks, it does not
+// add Yes/No buttons by itself.
+enum class MessageIcon { Information, Warning, Error, Question };
+
 // What core code may ask of the windows. The main window implements it; tests
 // record the calls.
 class UiServices {
@@ -58,7 +62,9 @@ class UiServices {
   virtual ~UiServices() = default;
   // Appends a run of plain text (never markup) at the end of the box and scrolls it.
   virtual void AppendRichText(RichTextBox box, std::string_view text, const LogFont& font) = 0;
-  virtual void ShowMessageBox(std::string_view title, std::string_view text) = 0;
+  // A modal box with an OK button; returns when the user has closed it.
+  virtual void ShowMessageBox(std::string_view title, std::string_view text,
+                              MessageIcon icon = MessageIcon::Information) = 0;
   // Redraws a panel from the current session; a window without it ignores the call.
   virtual void RefreshPanel(Panel) {}
 
@@ -83,7 +89,7 @@ class UiServices {
 class NullUiServices final : public UiServices {
  public:
   void AppendRichText(RichTextBox, std::string_view, const LogFont&) override {}
-  void ShowMessageBox(std::string_view, std::string_view) override {}
+  void ShowMessageBox(std::string_view, std::string_view, MessageIcon) override {}
 };
 
 }  // namespace platform

@@ -1,15 +1,33 @@
 #include "ui/qt_ui_services.h"
 
 #include <QComboBox>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <cstdio>
 
 #include "ui/main_window.h"
 #include "ui/road_controls.h"
 
 namespace ui {
+
+namespace {
+
+// The copy of a message box for standard error: "[消息框] title: text", line breaks kept.
+std::string MessageBoxEcho(std::string_view title, std::string_view text) {
+  std::string echo = "[消息框] ";
+  echo += title;
+  echo += ": ";
+  // The program's texts break lines with CR LF; a terminal wants LF alone.
+  for (char c : text) {
+    if (c != '\r') echo += c;
+  }
+  echo += '\n';
+  return echo;
+}
+
+}  // namespace
 
 void QtUiServices::SetBox(platform::RichTextBox box, QTextEdit* edit) {
   if (box == platform::RichTextBox::Log) {
@@ -25,10 +43,32 @@ void QtUiServices::AppendRichText(platform::RichTextBox box, std::string_view te
   if (edit) AppendRun(*edit, text, font);
 }
 
-void QtUiServices::ShowMessageBox(std::string_view title, std::string_view text) {
-  QMessageBox::information(dialog_parent_.data(),
-                           QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
-                           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+void QtUiServices::ShowMessageBox(std::string_view title, std::string_view text,
+                                  platform::MessageIcon icon) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    const std::string echo = MessageBoxEcho(title, text);
+    std::fwrite(echo.data(), 1, echo.size(), stderr);
+    std::fflush(stderr);
+  }
+  QMessageBox box(ToQtIcon(icon),
+                  QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                  QMessageBox::Ok, dialog_parent_.data());
+  box.exec();
+}
+
+QMessageBox::Icon ToQtIcon(platform::MessageIcon icon) {
+  switch (icon) {
+    case platform::MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case platform::MessageIcon::Error:
+      return QMessageBox::Critical;
+    case platform::MessageIcon::Question:
+      return QMessageBox::Question;
+    case platform::MessageIcon::Information:
+      break;
+  }
+  return QMessageBox::Information;
 }
 
 void QtUiServices::SetMainWindow(MainWindow* window) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
@@ -10,7 +11,8 @@
 namespace ui {
 
 // The windows' side of the UI services: runs go into the real rich-text boxes,
-// message boxes are real QMessageBoxes. A box that does not exist drops its runs.
+// message boxes are real QMessageBoxes. A box that does not exist drops its runs. On the
+// offscreen platform nobody sees a box, so each one is also copied to standard error.
 class QtUiServices : public platform::UiServices {
  public:
   void SetBox(platform::RichTextBox box, QTextEdit* edit);
@@ -19,7 +21,8 @@ class QtUiServices : public platform::UiServices {
 
   void AppendRichText(platform::RichTextBox box, std::string_view text,
                       const platform::LogFont& font) override;
-  void ShowMessageBox(std::string_view title, std::string_view text) override;
+  void ShowMessageBox(std::string_view title, std::string_view text,
+                      platform::MessageIcon icon = platform::MessageIcon::Information) override;
   void RefreshPanel(platform::Panel panel) override;
   void FillComboBox(std::string_view name, const std::vector<platform::ComboItem>& items,
                     int select) override;
@@ -33,6 +36,8 @@ class QtUiServices : public platform::UiServices {
   QPointer<QWidget> dialog_parent_;
   QPointer<MainWindow> main_window_;
 };
+
+QMessageBox::Icon ToQtIcon(platform::MessageIcon icon);
 
 // Appends one plain-text run in the given format at the very end and scrolls down.
 void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& font);

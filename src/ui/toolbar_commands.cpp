@@ -32,7 +32,7 @@ void OnStartStopCommand(QAction& button) {
   if (button.text() == QStringLiteral("开始挂机")) {
     const std::string refusal = StartRefusal(session->state);
     if (!refusal.empty()) {
-      platform::Ui().ShowMessageBox("提示", refusal);
+      platform::Ui().ShowMessageBox("提示", refusal, platform::MessageIcon::Warning);
       return;
     }
     button.setText(QStringLiteral("停止挂机"));

@@ -9,6 +9,7 @@
 #include "app/program_context.h"
 #include "link/definition_loader.h"
 #include "platform/file_io.h"
+#include "platform/ini_file.h"
 #include "platform/services.h"
 #include "platform/text_encoding.h"
 #include "protocol/json_value.h"
@@ -53,13 +54,25 @@ protocol::JsonValue HolyLandEnemyTable() {
   return table;
 }
 
+// A server root from the settings file; a trailing slash is dropped, as the path goes on with one.
+std::string ServerRoot(const std::string& softset_path, std::string_view key,
+                       std::string_view fallback) {
+  std::string root;
+  if (!softset_path.empty()) root = platform::IniRead(softset_path, kGameDataSection, key);
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  return root.empty() ? std::string(fallback) : root;
+}
+
 }  // namespace
 
 void InitProtocolAndData() {
   app::ProgramContext& program = app::Program();
   protocol::LoadBuiltInProtocol(*program.session);
-  program.data_tables.db_base = std::string(kGameDataServerRoot) + "/viz/db/";
-  program.data_tables.db_base2 = std::string(kGameDataServerRoot2) + "/viz/db/";
+  const std::string& softset = program.globals.softset_path;
+  program.data_tables.db_base =
+      ServerRoot(softset, kGameDataServerKey, kGameDataServerRoot) + "/viz/db/";
+  program.data_tables.db_base2 =
+      ServerRoot(softset, kGameDataServerKey2, kGameDataServerRoot2) + "/viz/db/";
   LoadGameData();
 }
 
@@ -71,7 +84,7 @@ void LoadGameData() {
   const std::filesystem::path path = program.run_dir / "sv.dll";
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    platform::Ui().ShowMessageBox(kBoxTitle, kMissingText);
+    platform::Ui().ShowMessageBox(kBoxTitle, kMissingText, platform::MessageIcon::Error);
     return;
   }
 
@@ -82,7 +95,7 @@ void LoadGameData() {
     protocol::JsonSetMember(*tables, "HolyLandEnemy", HolyLandEnemyTable());
     program.data_tables.tables = std::move(*tables);
   } else {
-    platform::Ui().ShowMessageBox(kBoxTitle, kBrokenText);
+    platform::Ui().ShowMessageBox(kBoxTitle, kBrokenText, platform::MessageIcon::Error);
     program.data_tables.tables = protocol::JsonValue();
   }
   globals.data_version = protocol::JsonMemberText(program.data_tables.tables, "DBVer");

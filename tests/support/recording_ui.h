@@ -19,14 +19,16 @@ class RecordingUiServices final : public platform::UiServices {
   struct MessageBox {
     std::string title;
     std::string text;
+    platform::MessageIcon icon = platform::MessageIcon::Information;
   };
 
   void AppendRichText(platform::RichTextBox box, std::string_view text,
                       const platform::LogFont& font) override {
     runs.push_back({box, std::string(text), font});
   }
-  void ShowMessageBox(std::string_view title, std::string_view text) override {
-    boxes.push_back({std::string(title), std::string(text)});
+  void ShowMessageBox(std::string_view title, std::string_view text,
+                      platform::MessageIcon icon = platform::MessageIcon::Information) override {
+    boxes.push_back({std::string(title), std::string(text), icon});
   }
 
   void RefreshPanel(platform::Panel panel) override { refreshes.push_back(panel); }

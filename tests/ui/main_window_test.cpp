@@ -17,7 +17,8 @@ namespace {
 
 // The real window services, with message boxes recorded instead of shown.
 struct WindowUi final : QtUiServices {
-  void ShowMessageBox(std::string_view title, std::string_view text) override {
+  void ShowMessageBox(std::string_view title, std::string_view text,
+                      platform::MessageIcon = platform::MessageIcon::Information) override {
     boxes.emplace_back(std::string(title) + "|" + std::string(text));
   }
   std::vector<std::string> boxes;

@@ -25,6 +25,7 @@ TEST(StartStopCommand, RefusedUntilInGame) {
     ASSERT_EQ(t.ui.boxes.size(), 1u) << c.state;
     EXPECT_EQ(t.ui.boxes[0].title, "提示");
     EXPECT_EQ(t.ui.boxes[0].text, c.refusal);
+    EXPECT_EQ(t.ui.boxes[0].icon, platform::MessageIcon::Warning);
     EXPECT_EQ(button.text(), QStringLiteral("开始挂机"));
     EXPECT_EQ(t.context().session->state, c.state);
   }

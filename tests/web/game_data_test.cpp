@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_globals.h"
 #include "protocol/json_value.h"
 #include "support/test_program.h"
 
@@ -89,6 +90,7 @@ TEST(LoadGameData, MissingFileIsToldAndChangesNothing) {
   ASSERT_EQ(g.t.ui.boxes.size(), 1u);
   EXPECT_EQ(g.t.ui.boxes[0].title, "悲剧");
   EXPECT_EQ(g.t.ui.boxes[0].text, kMissingText);
+  EXPECT_EQ(g.t.ui.boxes[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(g.globals().data_version, "20150301");
   EXPECT_EQ(JsonAsText(JsonArrayElement(JsonGetMember(g.Table("ItemList"), "1001"), 1)), "铁剑");
 }
@@ -117,6 +119,7 @@ TEST(LoadGameData, BrokenFileIsToldAndLeavesNoTables) {
     ASSERT_EQ(g.t.ui.boxes.size(), 1u) << c.name;
     EXPECT_EQ(g.t.ui.boxes[0].title, "悲剧") << c.name;
     EXPECT_EQ(g.t.ui.boxes[0].text, kBrokenText) << c.name;
+    EXPECT_EQ(g.t.ui.boxes[0].icon, platform::MessageIcon::Error) << c.name;
     EXPECT_EQ(protocol::JsonGetType(g.t.context().data_tables.tables), protocol::kJsonEmpty)
         << c.name;
     EXPECT_EQ(g.globals().data_version, "") << c.name;
@@ -161,6 +164,34 @@ TEST(InitProtocolAndData, LoadsTheProtocolTheBasesAndTheData) {
   EXPECT_NE(p.data_tables.db_base, p.data_tables.db_base2);
   EXPECT_EQ(g.globals().data_version, "20150301");
   EXPECT_FALSE(fs::exists(g.t.RunDir() / "zlib.dll"));
+}
+
+TEST(InitProtocolAndData, DownloadBasesComeFromTheProgramSettings) {
+  struct Case {
+    const char* name;
+    const char* softset;  // nullptr: no settings file
+    std::string base;
+    std::string base2;
+  };
+  const std::string default_base = std::string(kGameDataServerRoot) + "/viz/db/";
+  const std::string default_base2 = std::string(kGameDataServerRoot2) + "/viz/db/";
+  const Case cases[] = {
+      {"no file", nullptr, default_base, default_base2},
+      {"both set", "[GameData]\r\nServer1=http://a.example\r\nServer2=https://b.example:8080\r\n",
+       "http://a.example/viz/db/", "https://b.example:8080/viz/db/"},
+      {"trailing slashes, any case", "[gamedata]\r\nserver1=http://a.example//\r\n",
+       "http://a.example/viz/db/", default_base2},
+      {"empty values", "[GameData]\r\nServer1=\r\nServer2=/\r\n", default_base, default_base2},
+      {"other section", "[skin]\r\nServer1=http://a.example\r\n", default_base, default_base2},
+  };
+  for (const Case& c : cases) {
+    GameData g;
+    ASSERT_TRUE(app::InitProgramGlobals(g.globals(), g.t.RunDir())) << c.name;
+    if (c.softset) std::ofstream(g.globals().softset_path, std::ios::binary) << c.softset;
+    InitProtocolAndData();
+    EXPECT_EQ(g.t.context().data_tables.db_base, c.base) << c.name;
+    EXPECT_EQ(g.t.context().data_tables.db_base2, c.base2) << c.name;
+  }
 }
 
 }  // namespace
