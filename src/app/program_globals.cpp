@@ -1,24 +1,32 @@
 #include "app/program_globals.h"
 
-#include <system_error>
-
+#include "platform/file_io.h"
 #include "platform/ini_file.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
-bool InitProgramGlobals(ProgramGlobals& globals, const fs::path& run_dir) {
+bool InitProgramGlobals(ProgramGlobals& globals, const fs::path& run_dir, std::string* warning) {
   globals.caption = kProgramCaption;
   globals.version = kProgramVersion;
 
   const fs::path setting = run_dir / "Setting";
-  std::error_code ec;
-  if (!fs::is_directory(setting, ec)) {
-    fs::create_directories(setting, ec);
-    if (ec) return false;
-    fs::permissions(setting, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (warning != nullptr) warning->clear();
+  switch (platform::MakePrivateFolder(setting)) {
+    case platform::PrivateFolder::kReady:
+      break;
+    case platform::PrivateFolder::kLoose:
+      if (warning != nullptr) {
+        *warning = "设置目录 " + setting.string() + " 不属于当前用户或无法设为仅本人可用";
+      }
+      break;
+    case platform::PrivateFolder::kFailed:
+      return false;
   }
+  // Copies of secret files that a crash left between writing and renaming.
+  platform::RemoveStaleWriteFiles(setting);
+  platform::RemoveStaleWriteFiles(run_dir);
 
   globals.softset_path = (setting / "SoftSet.ini").string();
   globals.server_ini_path = (run_dir / "server.ini").string();

@@ -36,9 +36,12 @@ inline constexpr const char* kProgramCaption = "Pellamy-Vintari";
 inline constexpr const char* kProgramVersion = "1.9.8";
 
 // Caption, version, the seven paths under `run_dir`, and the login-script version
-// from server.ini; creates `Setting` (mode 0700: it holds cookies) when missing.
-// False when `Setting` cannot be made.
-bool InitProgramGlobals(ProgramGlobals& globals, const std::filesystem::path& run_dir);
+// from server.ini; creates `Setting` with mode 0700 (it holds cookies) or narrows an
+// existing one of ours to 0700, and removes the temporary files that crashed writes left
+// in it and in `run_dir`. False when `Setting` cannot be made. `warning` receives a line
+// to log when `Setting` exists but cannot be made private; it is cleared otherwise.
+bool InitProgramGlobals(ProgramGlobals& globals, const std::filesystem::path& run_dir,
+                        std::string* warning = nullptr);
 
 // The status bar's version line.
 std::string VersionStatusText(const ProgramGlobals& globals, const std::string& protocol_ver2);

@@ -69,6 +69,12 @@ std::string CutToGbkBytes(std::string value, size_t max_bytes) {
 }
 
 // Windows drops one matching pair of double or single quotes around a value.
+// Windows returns a default without its trailing blanks.
+std::string DefaultValue(std::string_view value) {
+  value = value.substr(0, value.find_last_not_of(' ') + 1);
+  return std::string(value);
+}
+
 std::string_view StripQuotes(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
@@ -95,7 +101,6 @@ IniDocument::Line IniDocument::ParseLine(std::string raw, bool first_line) {
     if (close != std::string_view::npos) name = name.substr(0, close);
     line.kind = Line::Kind::kSection;
     line.name = std::string(Trim(name));
-    // Compared as a caller's name is: up to a line end (a lone CR can sit inside a line).
     line.folded = FoldCase(CleanName(line.name));
     return line;
   }
@@ -115,10 +120,15 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
   Section* current = nullptr;
   bool first = true;
   while (!bytes.empty()) {
-    const size_t end = bytes.find('\n');
-    std::string_view raw = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    // CR LF, LF and a lone CR each end a line, as on Windows.
+    const size_t end = bytes.find_first_of("\r\n");
+    const std::string_view raw = bytes.substr(0, end);
+    size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (end != std::string_view::npos && bytes[end] == '\r' && next < bytes.size() &&
+        bytes[next] == '\n') {
+      ++next;
+    }
+    bytes.remove_prefix(next);
     Line line = ParseLine(std::string(raw), first);
     first = false;
     if (line.kind == Line::Kind::kSection) {
@@ -172,13 +182,13 @@ std::string IniDocument::Read(std::string_view section, std::string_view key,
                               std::string_view default_value) const {
   const std::string folded_key = FoldCase(CleanName(key));
   const Section* found = FindSection(FoldCase(CleanName(section)));
-  if (found == nullptr || folded_key.empty()) return std::string(default_value);
+  if (found == nullptr || folded_key.empty()) return DefaultValue(default_value);
   for (const Line& line : found->lines) {
     if (line.kind == Line::Kind::kKey && line.folded == folded_key) {
       return CutToGbkBytes(std::string(StripQuotes(line.value)), kIniMaxValueBytes);
     }
   }
-  return std::string(default_value);
+  return DefaultValue(default_value);
 }
 
 bool IniDocument::HasKey(std::string_view section, std::string_view key) const {
@@ -316,7 +326,7 @@ std::string IniRead(const std::filesystem::path& path, std::string_view section,
   try {
     return IniDocument::Load(path).Read(section, key, default_value);
   } catch (...) {
-    return std::string(default_value);
+    return DefaultValue(default_value);
   }
 }
 

@@ -14,14 +14,14 @@ namespace platform {
 // - Section and key names compare without regard to ASCII case; names and values are taken
 //   without the blanks and tabs around them; a value enclosed in a matching pair of double or
 //   single quotes reads without them, as on Windows.
-// - A missing file, section or key reads as the caller's default; a key present with an empty
-//   value reads as empty text; a value reads as at most kIniMaxValueBytes bytes of GBK, cut
-//   before a character that would not fit.
+// - A missing file, section or key reads as the caller's default without its trailing blanks;
+//   a key present with an empty value reads as empty text; a value reads as at most
+//   kIniMaxValueBytes bytes of GBK, cut before a character that would not fit.
 // - A new key goes after the last key line of its section, a new section at the end of the
 //   file. A replaced key keeps its line's place. Every other line (comments starting with ';',
 //   lines without '=', lines before the first section, blank lines) is kept byte for byte.
-// - The file on disk is GBK (read as GB18030, so nothing is lost) with CR LF line ends; LF-only
-//   files read as well. The API is UTF-8.
+// - The file on disk is GBK (read as GB18030, so nothing is lost) with CR LF line ends; a lone
+//   LF or a lone CR ends a line as well. The API is UTF-8.
 // - A save writes a temporary file in the same folder, syncs it and renames it over the file,
 //   so a crash never leaves half a file. It never throws; it returns false when it fails.
 //
@@ -40,7 +40,7 @@ class IniDocument {
   // Like Load, but nothing when the file exists and cannot be read (so that a writer does not
   // replace a file it could not read with one that lacks its content).
   static std::optional<IniDocument> TryLoad(const std::filesystem::path& path);
-  // From the bytes of a file (GBK, CR LF or LF).
+  // From the bytes of a file (GBK; CR LF, LF or CR line ends).
   static IniDocument FromBytes(std::string_view bytes);
 
   // The value of the key, or `default_value` when the section or the key is missing.

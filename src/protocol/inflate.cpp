@@ -32,8 +32,6 @@ std::vector<uint8_t> InflateBytes(std::span<const uint8_t> compressed, std::size
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return {};
   InflateEnd end{stream};
-  // One byte past the room tells a stream that needs more from one that fits exactly.
-  const std::size_t limit = room < SIZE_MAX ? room + 1 : room;
   std::vector<uint8_t> out;
   std::size_t produced = 0;
   std::size_t consumed = 0;
@@ -44,24 +42,31 @@ std::vector<uint8_t> InflateBytes(std::span<const uint8_t> compressed, std::size
       stream.avail_in = static_cast<uInt>(run);
       consumed += run;
     }
-    if (produced == out.size()) {
-      if (out.size() >= limit) break;
-      // Grows with what the stream really yields, never to the room it is allowed.
-      out.resize(std::min(limit, std::max(kFirstOutput, out.size() * 2)));
+    if (produced == out.size() && out.size() < room) {
+      // Grows with what the stream really yields, to an exact size that never passes the room:
+      // resize alone may give a vector twice the size asked for.
+      const std::size_t next =
+          out.size() > room / 2 ? room : std::min(room, std::max(kFirstOutput, out.size() * 2));
+      out.reserve(next);
+      out.resize(next);
     }
-    const std::size_t space = std::min<std::size_t>(out.size() - produced, UINT_MAX);
-    stream.next_out = out.data() + produced;
+    // With the room full, one spare byte tells a stream that needs more from one that fits.
+    uint8_t spare = 0;
+    const bool full = produced == out.size();
+    const std::size_t space = full ? 1 : std::min<std::size_t>(out.size() - produced, UINT_MAX);
+    stream.next_out = full ? &spare : out.data() + produced;
     stream.avail_out = static_cast<uInt>(space);
     const int rc = inflate(&stream, Z_NO_FLUSH);
-    produced += space - stream.avail_out;
+    const std::size_t written = space - stream.avail_out;
+    if (full && written > 0) {
+      if (over_room != nullptr) *over_room = true;
+      return {};
+    }
+    if (!full) produced += written;
     // Bytes after the end of the stream are ignored, as a one-shot uncompress does.
     if (rc == Z_STREAM_END) break;
     // Z_BUF_ERROR here means the input ran out before the stream ended: truncated.
     if (rc != Z_OK) return {};
-  }
-  if (produced > room) {
-    if (over_room != nullptr) *over_room = true;
-    return {};
   }
   out.resize(produced);
   out.shrink_to_fit();

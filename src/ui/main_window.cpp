@@ -83,10 +83,12 @@ void OnMainWindowCreated(MainWindow& window) {
   globals.caption = app::kProgramCaption;
   window.setWindowTitle(Q(globals.caption));
   globals.version = app::kProgramVersion;
-  if (!app::InitProgramGlobals(globals, program.run_dir)) {
+  std::string warning;
+  if (!app::InitProgramGlobals(globals, program.run_dir, &warning)) {
     app::LogLine(*program.session, "[错误]",
                  "无法创建设置目录 " + (program.run_dir / "Setting").string());
   }
+  app::LogLine(*program.session, "[错误]", warning);
   session::PickUserAgent();
   session::InitProtocolAndData();
   // The update check comes between the two loads; the second one reloads only

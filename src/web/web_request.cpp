@@ -30,6 +30,7 @@ constexpr const char* kAcceptTypes =
     "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
 constexpr const char* kFormType = "application/x-www-form-urlencoded";
+constexpr qint64 kReadChunk = qint64{1} << 20;
 
 using HeaderList = std::vector<std::pair<QByteArray, QByteArray>>;
 
@@ -38,6 +39,10 @@ struct Road {
   HeaderList headers;
   // The plain road without a cookie text: the cookie store is used both ways.
   bool use_store = false;
+  // The caller's cookie text, sent only to `cookie_host` (the first hop's host).
+  QByteArray cookie;
+  QString cookie_host;
+  std::size_t max_body = kWebBodyLimit;
 };
 
 // One request on the wire; a redirect makes the next hop.
@@ -125,7 +130,10 @@ std::optional<Answer> Exchange(QNetworkAccessManager& manager, const Road& road,
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   for (const auto& [name, value] : road.headers) request.setRawHeader(name, value);
-  if (road.use_store) {
+  const bool to_cookie_host = hop.url.host().compare(road.cookie_host, Qt::CaseInsensitive) == 0;
+  if (!road.cookie.isEmpty() && to_cookie_host) {
+    request.setRawHeader("Cookie", road.cookie);
+  } else if (road.use_store || !road.cookie.isEmpty()) {
     const QList<QNetworkCookie> cookies = ProgramCookieJar().cookiesForUrl(hop.url);
     if (!cookies.isEmpty()) {
       request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies));
@@ -133,16 +141,36 @@ std::optional<Answer> Exchange(QNetworkAccessManager& manager, const Road& road,
   }
 
   bool finished = false;
+  bool too_big = false;
+  QByteArray body;
   std::unique_ptr<QNetworkReply> reply(Send(manager, request, hop));
-  QObject::connect(reply.get(), &QNetworkReply::finished, reply.get(),
-                   [&finished] { finished = true; });
+  // Qt then holds at most this much that is not read yet.
+  reply->setReadBufferSize(kReadChunk);
+  QNetworkReply* const raw = reply.get();
+  // Each part is taken as it comes, so a body past the bound ends the wait at once.
+  const bool has_body = hop.verb != "HEAD";
+  const auto take = [&] {
+    const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 available = raw->bytesAvailable();
+    if ((has_body && length.isValid() && length.toULongLong() > road.max_body) ||
+        static_cast<std::size_t>(body.size()) + static_cast<std::size_t>(available) >
+            road.max_body) {
+      too_big = true;
+      return;
+    }
+    body += raw->readAll();
+  };
+  QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, take);
+  QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
+  QObject::connect(raw, &QNetworkReply::finished, raw, [&finished] { finished = true; });
   platform::Clock& clock = platform::CurrentClock();
   // The deadline is fixed at the start of the request: events during the wait do not move it.
   const int64_t left = std::clamp<int64_t>(deadline_ms - clock.MonotonicMs(), 0, INT_MAX);
-  const bool done =
-      platform::WaitPumpingUntil(clock, static_cast<int>(left), [&finished] { return finished; });
+  const bool done = platform::WaitPumpingUntil(clock, static_cast<int>(left),
+                                               [&] { return finished || too_big; });
   reply->disconnect();
-  if (!done) {
+  if (done && !too_big) take();
+  if (!done || too_big) {
     reply->abort();
     return std::nullopt;
   }
@@ -151,7 +179,7 @@ std::optional<Answer> Exchange(QNetworkAccessManager& manager, const Road& road,
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   answer.arrived = status.isValid();
   answer.status = status.toInt();
-  answer.body = reply->readAll();
+  answer.body = std::move(body);
   answer.set_cookie = reply->rawHeader("Set-Cookie");
   answer.location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
   if (road.use_store && !answer.set_cookie.isEmpty()) {
@@ -210,7 +238,7 @@ QUrl PlainUrl(const std::string& url) {
 std::vector<uint8_t> WebRequestInet(const std::string& url, const std::string& method,
                                     const std::string& headers, const std::string& body,
                                     int timeout_s, const std::string& cookie_text,
-                                    std::string* response_cookies) {
+                                    std::string* response_cookies, std::size_t max_body) {
   if (response_cookies) response_cookies->clear();
   const std::string verb = Upper(method);
   Hop hop{PlainUrl(url), method.empty() ? QByteArray("GET") : Bytes(method), {}, false};
@@ -233,7 +261,9 @@ std::vector<uint8_t> WebRequestInet(const std::string& url, const std::string& m
     road.headers.emplace_back("Content-Type", kFormType);
   }
   road.use_store = IsBlank(cookie_text);
-  if (!road.use_store) road.headers.emplace_back("Cookie", Bytes(cookie_text));
+  if (!road.use_store) road.cookie = Bytes(cookie_text);
+  road.cookie_host = hop.url.host();
+  road.max_body = max_body;
 
   const std::optional<Answer> answer = Fetch(road, std::move(hop), timeout_s);
   if (!answer) return {};
@@ -244,7 +274,7 @@ std::vector<uint8_t> WebRequestInet(const std::string& url, const std::string& m
 std::vector<uint8_t> WebRequestCom(const std::string& url, const std::string& method,
                                    const std::string& body, const std::string& cookie_text,
                                    std::string* response_cookies, int timeout_s,
-                                   const std::string& referer) {
+                                   const std::string& referer, std::size_t max_body) {
   const QByteArray verb = method.empty() ? QByteArray("GET") : Bytes(method);
   Hop hop{QUrl(QString::fromStdString(url)), verb, Bytes(body),
           !body.empty() || Upper(method) == "POST"};
@@ -253,7 +283,9 @@ std::vector<uint8_t> WebRequestCom(const std::string& url, const std::string& me
                   {"Accept", kAcceptTypes},
                   {"Accept-Language", "zh-cn"},
                   {"Content-Type", kFormType}};
-  if (!cookie_text.empty()) road.headers.emplace_back("Cookie", Bytes(cookie_text));
+  road.cookie = Bytes(cookie_text);
+  road.cookie_host = hop.url.host();
+  road.max_body = max_body;
 
   const std::optional<Answer> answer = Fetch(road, std::move(hop), timeout_s);
   if (!answer) return {};
@@ -272,12 +304,14 @@ std::vector<uint8_t> WebRequestCom(const std::string& url, const std::string& me
 std::vector<uint8_t> WebRequest(const std::string& url, const std::string& method,
                                 const std::string& headers, const std::string& body, int timeout_s,
                                 const std::string& cookie_text, std::string* response_cookies,
-                                bool /*store_cookies*/) {
+                                bool /*store_cookies*/, std::size_t max_body_bytes) {
   if (timeout_s <= 0) timeout_s = kDefaultTimeoutSeconds;
   if (url.starts_with("https://")) {
-    return WebRequestCom(url, method, body, cookie_text, response_cookies, timeout_s, headers);
+    return WebRequestCom(url, method, body, cookie_text, response_cookies, timeout_s, headers,
+                         max_body_bytes);
   }
-  return WebRequestInet(url, method, headers, body, timeout_s, cookie_text, response_cookies);
+  return WebRequestInet(url, method, headers, body, timeout_s, cookie_text, response_cookies,
+                        max_body_bytes);
 }
 
 }  // namespace session

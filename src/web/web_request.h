@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,11 +20,16 @@ namespace session {
 // sent as it is, otherwise the program's cookie store supplies and keeps the
 // cookies; `response_cookies` is replaced by the answer's cookies.
 // Response cookies read "name=value; name=value" (cookies with an empty value are left out).
+// A cookie text goes only to the host of `url`: a redirect to another host gets what the
+// cookie store holds for that host instead.
 // A time-out of 0 (or below) means 90 seconds. `store_cookies` has no effect here.
+// An answer whose body passes `max_body_bytes` is cut off and counts as a failure.
+inline constexpr std::size_t kWebBodyLimit = std::size_t{16} << 20;
+
 std::vector<uint8_t> WebRequest(const std::string& url, const std::string& method = {},
                                 const std::string& headers = {}, const std::string& body = {},
                                 int timeout_s = 0, const std::string& cookie_text = {},
-                                std::string* response_cookies = nullptr,
-                                bool store_cookies = false);
+                                std::string* response_cookies = nullptr, bool store_cookies = false,
+                                std::size_t max_body_bytes = kWebBodyLimit);
 
 }  // namespace session

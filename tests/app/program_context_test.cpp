@@ -1,9 +1,11 @@
 #include "app/program_context.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <filesystem>
+#include <string>
 
 #include "platform/ini_file.h"
 #include "support/test_program.h"
@@ -73,6 +75,58 @@ TEST(ProgramGlobals, ExistingSettingFolderIsKeptAndMissingServerIniGivesEmptyVer
   ASSERT_TRUE(InitProgramGlobals(g, run));
   EXPECT_TRUE(fs::exists(run / "Setting" / "keep.ini"));
   EXPECT_EQ(g.script_version, "");
+}
+
+unsigned Mode(const fs::path& path) {
+  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::all);
+}
+
+TEST(ProgramGlobals, ExistingSettingFolderOfOursBecomesPrivate) {
+  for (const fs::perms mode : {fs::perms(0755), fs::perms(0777), fs::perms(0700)}) {
+    SCOPED_TRACE(static_cast<unsigned>(mode));
+    TestProgram t;
+    const fs::path setting = t.RunDir() / "Setting";
+    ASSERT_TRUE(fs::create_directory(setting));
+    fs::permissions(setting, mode, fs::perm_options::replace);
+    ProgramGlobals g;
+    std::string warning = "old";
+    ASSERT_TRUE(InitProgramGlobals(g, t.RunDir(), &warning));
+    EXPECT_EQ(Mode(setting), 0700u);
+    EXPECT_EQ(warning, "");
+  }
+}
+
+TEST(ProgramGlobals, SomeoneElsesSettingFolderIsReported) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  TestProgram t;
+  const fs::path setting = t.RunDir() / "Setting";
+  ASSERT_TRUE(fs::create_directory(setting));
+  fs::permissions(setting, fs::perms(0755), fs::perm_options::replace);
+  ASSERT_EQ(::chown(setting.c_str(), 65534, 65534), 0);
+  ProgramGlobals g;
+  std::string warning;
+  ASSERT_TRUE(InitProgramGlobals(g, t.RunDir(), &warning));
+  EXPECT_NE(warning.find(setting.string()), std::string::npos) << warning;
+  EXPECT_EQ(Mode(setting), 0755u);
+  EXPECT_EQ(g.loginlist_path, (setting / "loginlist.ini").string());
+}
+
+TEST(ProgramGlobals, StartRemovesCopiesThatCrashedWritesLeft) {
+  TestProgram t;
+  const fs::path run = t.RunDir();
+  const fs::path setting = run / "Setting";
+  ASSERT_TRUE(fs::create_directory(setting));
+  const fs::path leftovers[] = {setting / ".loginlist.ini.q1W2e3.writing",
+                                setting / ".Account.ini.ZZZZZZ.writing",
+                                run / ".server.ini.a0b1c2.writing"};
+  for (const fs::path& path : leftovers) {
+    QFile file(QString::fromStdString(path.string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("cookie=secret");
+  }
+  ProgramGlobals g;
+  ASSERT_TRUE(InitProgramGlobals(g, run));
+  for (const fs::path& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
 }
 
 TEST(ProgramGlobals, RunDirectoryThatCannotHoldSettingFails) {

@@ -194,15 +194,66 @@ TEST_F(IniFileTest, SectionAndKeyNamesInFileOrder) {
   EXPECT_EQ(IniRead(File(), "mid section", "X"), "1");
 }
 
-TEST_F(IniFileTest, NamesHoldingALoneCrStillRead) {
-  // A lone CR inside a line is no line end; a name is compared up to it, as a caller's is.
-  const IniDocument doc = IniDocument::FromBytes("[Main\rX]\r\nkey\rpart=1\r\n");
-  ASSERT_EQ(doc.SectionNames(), (Names{"Main\rX"}));
-  ASSERT_EQ(doc.KeyNames("Main\rX"), (Names{"key\rpart"}));
-  EXPECT_TRUE(doc.HasSection("Main\rX"));
-  EXPECT_TRUE(doc.HasKey("Main\rX", "key\rpart"));
-  EXPECT_EQ(doc.Read("Main\rX", "key\rpart"), "1");
-  EXPECT_EQ(doc.Read("main", "KEY"), "1");
+TEST_F(IniFileTest, EveryLineEndEndsALine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"CR LF", "[Main]\r\nUser=alice\r\n[Other]\r\nUser=bob\r\n"},
+      {"LF", "[Main]\nUser=alice\n[Other]\nUser=bob\n"},
+      {"CR", "[Main]\rUser=alice\r[Other]\rUser=bob\r"},
+      {"mixed, no last line end", "[Main]\rUser=alice\n[Other]\r\nUser=bob"},
+      {"blank lines between", "[Main]\r\rUser=alice\r\n\r\n\n\r[Other]\n\rUser=bob\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IniDocument doc = IniDocument::FromBytes(c.bytes);
+    EXPECT_EQ(doc.SectionNames(), (Names{"Main", "Other"}));
+    EXPECT_EQ(doc.KeyNames("Main"), (Names{"User"}));
+    EXPECT_EQ(doc.Read("Main", "User"), "alice");
+    EXPECT_EQ(doc.Read("Other", "User"), "bob");
+    // Saved, every line ends in CR LF and nothing else changes.
+    const std::string saved = doc.ToBytes();
+    EXPECT_EQ(saved.find_first_of('\r'), saved.find("\r\n"));
+    EXPECT_EQ(IniDocument::FromBytes(saved).Read("Other", "User"), "bob");
+  }
+
+  // A file of CR-only lines is changed key by key like any other.
+  WriteBytes(File(), "[Main]\rUser=alice\r; note\r[Other]\rUser=bob\r");
+  ASSERT_TRUE(IniWrite(File(), "Main", "User", "carol"));
+  EXPECT_EQ(ReadBytes(File()), "[Main]\r\nUser=carol\r\n; note\r\n[Other]\r\nUser=bob\r\n");
+
+  // A lone CR inside what looks like a name splits it.
+  const IniDocument split = IniDocument::FromBytes("[Main\rX]\r\nkey\rpart=1\r\n");
+  EXPECT_EQ(split.SectionNames(), (Names{"Main"}));
+  EXPECT_EQ(split.KeyNames("Main"), (Names{"part"}));
+  EXPECT_FALSE(split.HasKey("Main", "key\rpart"));
+}
+
+TEST_F(IniFileTest, DefaultsComeBackWithoutTrailingBlanks) {
+  WriteBytes(File(), "[Main]\r\nKey=set\r\nEmpty=\r\n");
+  struct Case {
+    const char* name;
+    std::string section;
+    std::string key;
+    std::string default_value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"missing key", "Main", "Nope", "fallback  ", "fallback"},
+      {"missing section", "Nope", "Key", " two words   ", " two words"},
+      {"only blanks", "Main", "Nope", "   ", ""},
+      {"no trailing blank", "Main", "Nope", "plain", "plain"},
+      {"a key present keeps its value", "Main", "Key", "fallback  ", "set"},
+      {"an empty value is no default", "Main", "Empty", "fallback  ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IniRead(File(), c.section, c.key, c.default_value), c.expected);
+    EXPECT_EQ(IniDocument::Load(File()).Read(c.section, c.key, c.default_value), c.expected);
+  }
+  EXPECT_EQ(IniRead(File("missing.ini"), "Main", "Key", "fallback "), "fallback");
 }
 
 // ---- Writing -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "largest_allocation.h"
 #include "protocol/protocol_lookup.h"
 #include "protocol_test_definition.h"
 
@@ -98,6 +99,41 @@ TEST(InflateBytes, StreamNeedingMoreThanItsRoomGivesNothing) {
     EXPECT_EQ(over_room, !c.fits);
   }
   EXPECT_TRUE(InflateBytes(compressed).empty());
+}
+
+TEST(InflateBytes, OutputNeverGrowsPastItsRoom) {
+  const Bytes plain = Sample();
+  const Bytes compressed = Deflated(plain);
+  const std::size_t size = plain.size();
+  const struct {
+    const char* name;
+    std::size_t room;
+    bool fits;
+  } cases[] = {
+      {"one byte short", size - 1, false},
+      {"exactly the output", size, true},
+      {"one byte to spare", size + 1, true},
+      {"far more than needed", 64 * size, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool over_room = !c.fits;
+    Bytes out;
+    std::size_t largest = 0;
+    {
+      const LargestAllocation probe;
+      out = InflateBytes(compressed, c.room, &over_room);
+      largest = probe.bytes();
+    }
+    EXPECT_EQ(out.empty(), !c.fits);
+    EXPECT_EQ(over_room, !c.fits);
+    if (c.fits) {
+      EXPECT_EQ(out, plain);
+    }
+    EXPECT_LE(largest, c.room);
+    // The room is a ceiling, not a size to set aside.
+    EXPECT_LE(largest, 2 * size);
+  }
 }
 
 TEST(InflateBytes, BytesAfterTheStreamAreIgnored) {

@@ -103,7 +103,7 @@ std::optional<TlsIdentity> MakeSelfSignedIdentity() {
   process.start(openssl,
                 {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                  "-nodes", "-keyout", key_path, "-out", cert_path, "-days", "2", "-subj",
-                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,IP:127.0.0.2"});
   if (!process.waitForFinished(30000) || process.exitCode() != 0) return std::nullopt;
   QFile cert_file(cert_path);
   QFile key_file(key_path);
@@ -128,13 +128,18 @@ class FakeWebServer::Listener final : public QTcpServer {
   FakeWebServer& owner_;
 };
 
-FakeWebServer::FakeWebServer() : listener_(std::make_unique<Listener>(*this)) {
-  listener_->listen(QHostAddress::LocalHost, 0);
+FakeWebServer::FakeWebServer() : FakeWebServer(std::string("127.0.0.1")) {}
+
+FakeWebServer::FakeWebServer(std::string host)
+    : host_(std::move(host)), listener_(std::make_unique<Listener>(*this)) {
+  listener_->listen(QHostAddress(QString::fromStdString(host_)), 0);
 }
 
-FakeWebServer::FakeWebServer(TlsIdentity identity)
-    : identity_(std::move(identity)), listener_(std::make_unique<Listener>(*this)) {
-  listener_->listen(QHostAddress::LocalHost, 0);
+FakeWebServer::FakeWebServer(TlsIdentity identity, std::string host)
+    : host_(std::move(host)),
+      identity_(std::move(identity)),
+      listener_(std::make_unique<Listener>(*this)) {
+  listener_->listen(QHostAddress(QString::fromStdString(host_)), 0);
 }
 
 FakeWebServer::~FakeWebServer() {
@@ -148,7 +153,7 @@ FakeWebServer::~FakeWebServer() {
 int FakeWebServer::port() const { return listener_->serverPort(); }
 
 std::string FakeWebServer::Url(std::string_view target) const {
-  return std::string(identity_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port()) +
+  return std::string(identity_ ? "https" : "http") + "://" + host_ + ":" + std::to_string(port()) +
          std::string(target);
 }
 
@@ -241,7 +246,9 @@ void FakeWebServer::Respond(QTcpSocket* socket, const WebAnswer& answer) {
     TrickleLater(socket);
     return;
   }
-  head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
+  if (!answer.without_length)
+    head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+  head += "Connection: close\r\n\r\n";
   Write(socket, head + answer.body);
   socket->disconnectFromHost();
 }

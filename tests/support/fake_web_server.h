@@ -32,7 +32,8 @@ struct WebAnswer {
   WebHeaders headers;  // sent in order; a name may repeat (Set-Cookie)
   std::string body;
   Hold hold = Hold::kNone;
-  int delay_ms = 0;  // answer this much later on the program clock
+  int delay_ms = 0;             // answer this much later on the program clock
+  bool without_length = false;  // no Content-Length: the body ends when the connection closes
 };
 
 // A request as the web double received it.
@@ -55,20 +56,22 @@ struct TlsIdentity {
   QSslKey key;
 };
 
-// A self-signed certificate for 127.0.0.1, made by the openssl command; nothing
-// when that command is missing or fails.
+// A self-signed certificate for 127.0.0.1 and 127.0.0.2, made by the openssl command;
+// nothing when that command is missing or fails.
 std::optional<TlsIdentity> MakeSelfSignedIdentity();
 
-// The web, played in-process on 127.0.0.1: scripted answers per path, redirects,
-// silence, and a record of every request. HTTPS when built with an identity.
+// The web, played in-process on 127.0.0.1 (or another loopback address, to play a second
+// host): scripted answers per path, redirects, silence, and a record of every request.
+// HTTPS when built with an identity.
 class FakeWebServer final : public QObject {
  public:
   FakeWebServer();
-  explicit FakeWebServer(TlsIdentity identity);
+  explicit FakeWebServer(std::string host);
+  explicit FakeWebServer(TlsIdentity identity, std::string host = "127.0.0.1");
   ~FakeWebServer() override;
 
   int port() const;
-  // "http://127.0.0.1:<port>" (or https) followed by `target`.
+  // "http://<host>:<port>" (or https) followed by `target`.
   std::string Url(std::string_view target = "/") const;
 
   // A path is matched with its query first, then without it. Unscripted paths get 404.
@@ -97,6 +100,7 @@ class FakeWebServer final : public QObject {
   void TrickleLater(QTcpSocket* socket);
   void After(int ms, std::function<void()> action);
 
+  std::string host_;
   std::optional<TlsIdentity> identity_;
   std::unique_ptr<Listener> listener_;
   std::vector<QTcpSocket*> sockets_;  // children of this object

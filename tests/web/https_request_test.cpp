@@ -126,5 +126,31 @@ TEST(HttpsRequest, RedirectsStayOnHttps) {
   }
 }
 
+TEST(HttpsRequest, TheCallersCookiesStayWithTheirHostAndBodiesAreBounded) {
+  if (!Identity()) GTEST_SKIP() << "the openssl command is needed to make a certificate";
+  WebFixture f;
+  ScopedTrust trust(Identity()->certificate);
+  FakeWebServer home(*Identity());
+  FakeWebServer other(*Identity(), "127.0.0.2");
+  ASSERT_TRUE(f.jar.jar().SetCookiesForHost("127.0.0.2", "there=1; Path=/"));
+  home.Redirect("/a", 302, other.Url("/b"));
+  other.Redirect("/b", 302, home.Url("/c"));
+  home.Serve("/c", WebAnswer{200, {{"Set-Cookie", "c=1"}}, std::string(1000, 'c')});
+  std::string cookies;
+  EXPECT_EQ(WebRequest(home.Url("/a"), "", "", "", 5, "login=secret", &cookies, false, 1000).size(),
+            1000u);
+  EXPECT_EQ(cookies, "c=1");
+  ASSERT_EQ(home.requests().size(), 2u);
+  ASSERT_EQ(other.requests().size(), 1u);
+  EXPECT_EQ(home.requests()[0].Cookie(), "login=secret");
+  EXPECT_EQ(other.requests()[0].Cookie(), "there=1");
+  EXPECT_EQ(home.requests()[1].Cookie(), "login=secret");
+
+  // One byte less room and the same answer is a failure: the cookies stay as they were.
+  EXPECT_TRUE(
+      WebRequest(home.Url("/c"), "", "", "", 5, "login=secret", &cookies, false, 999).empty());
+  EXPECT_EQ(cookies, "c=1");
+}
+
 }  // namespace
 }  // namespace session

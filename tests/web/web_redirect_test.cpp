@@ -117,6 +117,39 @@ TEST(WebRedirect, EachHopKeepsTheRequestsCookiePolicy) {
   }
 }
 
+TEST(WebRedirect, TheCallersCookiesStayWithTheirHost) {
+  struct Case {
+    const char* name;
+    std::string cookie_text;
+    std::string stored_for_other;  // Set-Cookie text the store holds for the other host
+    std::string sent_to_other;
+  };
+  const Case cases[] = {
+      {"nothing stored for the other host", "login=secret", "", ""},
+      {"the store's own cookie for the other host", "login=secret", "there=1; Path=/", "there=1"},
+      {"without a cookie text the store serves both", "", "there=1; Path=/", "there=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebFixture f;
+    testing_support::FakeWebServer other("127.0.0.2");
+    if (!c.stored_for_other.empty()) {
+      ASSERT_TRUE(f.jar.jar().SetCookiesForHost("127.0.0.2", c.stored_for_other));
+    }
+    // Out to the other host and back home again.
+    f.web.Redirect("/a", 302, other.Url("/b"));
+    other.Redirect("/b", 302, f.web.Url("/c"));
+    f.web.Serve("/c", "home");
+    EXPECT_EQ(Text(WebRequest(f.web.Url("/a"), "", "", "", 0, c.cookie_text)), "home");
+    ASSERT_EQ(f.web.requests().size(), 2u);
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_EQ(f.web.requests()[0].Cookie(), c.cookie_text);
+    EXPECT_EQ(other.requests()[0].Cookie(), c.sent_to_other);
+    EXPECT_LE(other.requests()[0].HeaderCount("Cookie"), 1);
+    EXPECT_EQ(f.web.requests()[1].Cookie(), c.cookie_text);
+  }
+}
+
 TEST(WebRedirect, EndlessRedirectsFail) {
   WebFixture f;
   f.web.Redirect("/loop", 302, "/loop");
