@@ -38,6 +38,8 @@ int AmfRoundTrip(const uint8_t* data, size_t size) {
     amf::WriteJsonValue(value, static_cast<int>(size % 4));
     writer.WriteValue(output, value);
   }
+  // A failed write (past its budget) leaves bytes that are to be dropped, not read.
+  if (writer.write_failed()) return 0;
   output.position(0);
   ReadAllAmf<Codec>(output);
   return 0;
