@@ -196,6 +196,20 @@ TEST(WriteBudgetTest, TreeCountWithinTheBudgetIsWrittenOneLevelMoreFails) {
   }
 }
 
+// The AMF0 writer's hand-over to AMF3 spends from the same budget: each part fits alone,
+// the two together do not.
+TEST(WriteBudgetTest, HandOverToAmf3SharesTheBudget) {
+  DictionaryTree typed = NewAnnotated(10, "对象");
+  typed.SetText(kClassNameKey, "Point");
+  typed.SetBool(kDynamicKey, true);
+  typed.SetTree(kContentKey, Doubling(9));  // 1022 members below the top, written by AMF3
+  const Variant handed = typed.GetDictionaryVariant();
+  const Variant plain = Doubling(8).GetDictionaryVariant();  // 511 trees
+  EXPECT_NE(ByCodec<Amf0Codec>(handed, kSmall), std::nullopt);
+  EXPECT_NE(ByCodec<Amf0Codec>(plain, kSmall), std::nullopt);
+  EXPECT_EQ(ByCodec<Amf0Codec>(Arr({plain, handed}), kSmall), std::nullopt);
+}
+
 // Few values but many bytes: one large leaf shared by many parents.
 TEST(WriteBudgetTest, ByteBudgetBoundsALargeLeafWrittenManyTimes) {
   constexpr std::size_t kLeafBytes = 1024;
