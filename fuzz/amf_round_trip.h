@@ -34,10 +34,15 @@ int AmfRoundTrip(const uint8_t* data, size_t size) {
 
   protocol::ByteStream output;
   Codec writer;
+  // The writer's budget covers all the values; the JSON texts share one of the same size.
+  const amf::WriteBudget json_budget{amf::kMaxWriteValues / kMaxAmfValues,
+                                     amf::kMaxWriteBytes / kMaxAmfValues};
   for (const amf::Variant& value : values) {
-    amf::WriteJsonValue(value, static_cast<int>(size % 4));
+    amf::WriteJsonValue(value, static_cast<int>(size % 4), json_budget);
     writer.WriteValue(output, value);
   }
+  // A failed write (past its budget) leaves bytes that are to be dropped, not read.
+  if (writer.write_failed()) return 0;
   output.position(0);
   ReadAllAmf<Codec>(output);
   return 0;

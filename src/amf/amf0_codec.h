@@ -24,7 +24,10 @@ class Amf0Codec {
  public:
   explicit Amf0Codec(int read_depth = 0, WritePath write_path = {});
 
-  void Reset() { references_.clear(); }
+  void Reset() {
+    references_.clear();
+    write_path_.ResetWork();
+  }
 
   // Reads the type byte first unless `type_given`.
   Variant ReadValue(protocol::ByteStream& stream, int type = 0, bool type_given = false);
@@ -47,8 +50,11 @@ class Amf0Codec {
   Variant GetReference(int64_t index) const;
 
   // Writes every kind; a tree met again inside itself, or nested deeper than
-  // kMaxWriteDepth, is written as null.
+  // kMaxWriteDepth, is written as null. A write that passes the budget of the codec's
+  // life (kMaxWriteValues, kMaxWriteBytes, AMF3 parts included) or meets a value with no
+  // encoding stops early and is failed: what it wrote is to be dropped.
   void WriteValue(protocol::ByteStream& stream, const Variant& value);
+  bool write_failed() const { return write_path_.failed(); }
   void WriteString(protocol::ByteStream& stream, std::string_view text);
   void WriteXml(protocol::ByteStream& stream, const Variant& value);
   void WriteNumber(protocol::ByteStream& stream, double number);

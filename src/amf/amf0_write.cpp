@@ -25,6 +25,7 @@ void WriteObjectEnd(protocol::ByteStream& stream) {
 }  // namespace
 
 void Amf0Codec::WriteValue(protocol::ByteStream& stream, const Variant& value) {
+  if (!write_path_.Spend(static_cast<std::size_t>(stream.position()))) return;
   const bool is_object = value.kind() == VariantKind::kObject;
   const WritePath::Scope level(write_path_, is_object ? value.object().get() : nullptr);
   if (!level.allowed()) {
@@ -94,11 +95,12 @@ void Amf0Codec::WriteDate(protocol::ByteStream& stream, const platform::DateTime
 void Amf0Codec::WriteStrictArray(protocol::ByteStream& stream, const Variant& array) {
   stream.writeByte(0x0A);
   stream.writeInt(static_cast<int32_t>(array.size()));
-  for (std::size_t i = 0; i < array.size(); ++i) WriteValue(stream, array.at(i));
+  for (std::size_t i = 0; i < array.size() && !write_failed(); ++i) WriteValue(stream, array.at(i));
 }
 
 void Amf0Codec::WriteMembers(protocol::ByteStream& stream, const DictionaryTree& tree) {
   for (const auto& entry : tree.GetDictionaryObject()->entries()) {
+    if (write_failed()) return;
     stream.writeUTF(*entry.key);
     WriteValue(stream, entry.value);
   }

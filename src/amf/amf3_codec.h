@@ -25,10 +25,10 @@ struct Amf3Traits {
 };
 using TraitsRef = std::shared_ptr<const Amf3Traits>;
 
-// Reads and writes one top-level AMF3 value; its reference tables and writer state live
-// as long as the object. Reading never fails: at the end of the data values read empty
-// and loops stop; a count or length larger than the bytes left, or nesting deeper than
-// kMaxReadDepth, ends the reading of the stream with an empty value.
+// Reads and writes one top-level AMF3 value; its reference tables, writer state and write
+// budget live as long as the object (or until Reset). Reading never fails: at the end of the data
+// values read empty and loops stop; a count or length larger than the bytes left, or nesting deeper
+// than kMaxReadDepth, ends the reading of the stream with an empty value.
 class Amf3Codec {
  public:
   // An AMF0 value that hands over to a fresh AMF3 codec passes its nesting on.
@@ -71,11 +71,14 @@ class Amf3Codec {
   std::size_t SetTraitsRef(TraitsRef traits, std::size_t position = 0, bool replace = false);
 
   // Writing. Every kind of value is written; a tree met again inside itself, or nested
-  // deeper than kMaxWriteDepth, is written as null.
+  // deeper than kMaxWriteDepth, is written as null. A write that passes the budget of
+  // the codec's life (kMaxWriteValues, kMaxWriteBytes) or meets a count or length with
+  // no encoding stops early and is failed: what it wrote is to be dropped.
   void WriteValue(protocol::ByteStream& stream, const Variant& value);
   void WriteObject(protocol::ByteStream& stream, const Variant& value);
+  bool write_failed() const { return write_path_.failed(); }
   // 0 to 2^29 - 1; a negative value gives one byte of its low 7 bits. Larger values have
-  // no encoding and throw std::length_error rather than write damaged bytes.
+  // no encoding: nothing is written and the write fails, rather than write damaged bytes.
   void WriteU29(protocol::ByteStream& stream, int64_t value);
   void WriteStringRef(protocol::ByteStream& stream, std::string_view text);
   // The text's position in the write string table, or -1 after appending it.

@@ -118,7 +118,10 @@ void Amf3Codec::WriteAcknowledgeMessage(protocol::ByteStream& stream,
   for (std::size_t i = 0; i < flags.size(); ++i) {
     stream.writeByte(i + 1 < flags.size() ? flags[i] | 0x80 : flags[i]);
   }
-  for (const auto* entry : extra) WriteValue(stream, entry->value);
+  for (const auto* entry : extra) {
+    if (write_failed()) return;
+    WriteValue(stream, entry->value);
+  }
 }
 
 void Amf3Codec::WriteCommandMessage(protocol::ByteStream& stream, const DictionaryTree& content) {

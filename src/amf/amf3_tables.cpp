@@ -40,6 +40,7 @@ void Amf3Codec::Reset() {
   plain_traits_ordinal_ = 0;
   sealed_ = 0;
   ids_as_text_ = 0;
+  write_path_.ResetWork();
 }
 
 SharedText Amf3Codec::GetStringRef(int64_t index) const {

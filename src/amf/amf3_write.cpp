@@ -1,5 +1,4 @@
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "amf/amf3_codec.h"
@@ -25,6 +24,7 @@ int64_t InlineHeader(std::size_t length) { return (static_cast<int64_t>(length) 
 }  // namespace
 
 void Amf3Codec::WriteValue(protocol::ByteStream& stream, const Variant& value) {
+  if (!write_path_.Spend(static_cast<std::size_t>(stream.position()))) return;
   const bool is_object = value.kind() == VariantKind::kObject;
   const WritePath::Scope level(write_path_, is_object ? value.object().get() : nullptr);
   if (!level.allowed()) {
@@ -57,7 +57,9 @@ void Amf3Codec::WriteValue(protocol::ByteStream& stream, const Variant& value) {
 }
 
 void Amf3Codec::WriteU29(protocol::ByteStream& stream, int64_t value) {
-  if (value < 0) {
+  if (value >= kU29Limit) {
+    write_path_.Fail();
+  } else if (value < 0) {
     stream.writeByte(static_cast<int>(value & 0x7F));
   } else if (value < 0x80) {
     stream.writeByte(static_cast<int>(value));
@@ -68,19 +70,22 @@ void Amf3Codec::WriteU29(protocol::ByteStream& stream, int64_t value) {
     stream.writeByte(static_cast<int>((value >> 14) | 0x80));
     stream.writeByte(static_cast<int>(((value >> 7) & 0xFF) | 0x80));
     stream.writeByte(static_cast<int>(value & 0x7F));
-  } else if (value < kU29Limit) {
+  } else {
     stream.writeByte(static_cast<int>((value >> 22) | 0x80));
     stream.writeByte(static_cast<int>(((value >> 15) & 0xFF) | 0x80));
     stream.writeByte(static_cast<int>(((value >> 8) & 0xFF) | 0x80));
     stream.writeByte(static_cast<int>(value & 0xFF));
-  } else {
-    throw std::length_error("AMF3 count or length beyond 2^28 - 1");
   }
 }
 
 void Amf3Codec::WriteStringRef(protocol::ByteStream& stream, std::string_view text) {
   if (text.empty()) {
     stream.writeByte(0x01);
+    return;
+  }
+  // Checked before the table takes a copy of a text that cannot be written anyway.
+  if (InlineHeader(text.size()) >= kU29Limit) {
+    write_path_.Fail();
     return;
   }
   const int position = FindOrAddString(text);
@@ -153,17 +158,21 @@ void Amf3Codec::WriteArray(protocol::ByteStream& stream, const Variant& value, b
   stream.writeByte(0x09);
   WriteU29(stream, InlineHeader(value.size()));
   WriteStringRef(stream, "");
-  for (std::size_t i = 0; i < value.size(); ++i) WriteValue(stream, value.at(i));
+  for (std::size_t i = 0; i < value.size() && !write_failed(); ++i) WriteValue(stream, value.at(i));
 }
 
 void Amf3Codec::WriteSealedMembers(protocol::ByteStream& stream, const DictionaryTree& tree) {
   const auto& entries = tree.GetDictionaryObject()->entries();
   for (const auto& entry : entries) WriteStringRef(stream, *entry.key);
-  for (const auto& entry : entries) WriteValue(stream, entry.value);
+  for (const auto& entry : entries) {
+    if (write_failed()) return;
+    WriteValue(stream, entry.value);
+  }
 }
 
 void Amf3Codec::WriteDynamicMembers(protocol::ByteStream& stream, const DictionaryTree& tree) {
   for (const auto& entry : tree.GetDictionaryObject()->entries()) {
+    if (write_failed()) return;
     WriteStringRef(stream, *entry.key);
     WriteValue(stream, entry.value);
   }
@@ -177,7 +186,7 @@ void Amf3Codec::WriteVector(protocol::ByteStream& stream, const DictionaryTree& 
   WriteU29(stream, InlineHeader(elements.size()));
   stream.writeBoolean(annotated.GetBool(kFixedVectorKey));
   if (type == 16) WriteStringRef(stream, annotated.GetText(kVectorTypeNameKey));
-  for (std::size_t i = 0; i < elements.size(); ++i) {
+  for (std::size_t i = 0; i < elements.size() && !write_failed(); ++i) {
     const Variant element = elements.at(i);
     switch (type) {
       case 13:
@@ -207,6 +216,7 @@ void Amf3Codec::WriteDictionary(protocol::ByteStream& stream, const DictionaryTr
   WriteU29(stream, InlineHeader(static_cast<std::size_t>(entries.GetCount())));
   stream.writeBoolean(weak_keys);
   for (const auto& entry : entries.GetDictionaryObject()->entries()) {
+    if (write_failed()) return;
     if (weak_keys) {
       WriteNumber(stream, static_cast<double>(TruncToInt64(ParseNumberText(*entry.key))));
     } else {

@@ -1,6 +1,7 @@
 #include "amf/dictionary_json.h"
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "amf/nesting.h"
@@ -93,72 +94,111 @@ std::vector<uint8_t> Utf8ToUtf16Le(std::string_view text) {
   return out;
 }
 
+// Appends to one output text, so the cost is linear in what is written.
 class JsonWriter {
  public:
-  explicit JsonWriter(int style) : style_(NormalStyle(style)) {}
+  JsonWriter(int style, WriteBudget budget) : style_(NormalStyle(style)), path_(budget) {}
 
-  std::string Tree(const DictionaryRef& dictionary) {
-    WritePath::Scope level(path_, dictionary.get());
-    if (!level.allowed()) return "null";
-    const auto& entries = dictionary->entries();
-    if (entries.empty()) return "{ }";
-    std::string out = "{";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      out += '"';
-      out += EscapeKey(*entries[i].key, style_);
-      out += "\":";
-      out += Value(entries[i].value);
-      out += i + 1 < entries.size() ? "," : "}";
-    }
-    return out;
+  // The text written, or the empty text when the write passed its budget.
+  std::string Take() && {
+    if (path_.failed()) return {};
+    return std::move(out_);
   }
 
-  std::string Value(const Variant& value) {
+  void Tree(const DictionaryRef& dictionary) {
+    WritePath::Scope level(path_, dictionary.get());
+    if (!level.allowed()) {
+      out_ += "null";
+      return;
+    }
+    const auto& entries = dictionary->entries();
+    if (entries.empty()) {
+      out_ += "{ }";
+      return;
+    }
+    out_ += '{';
+    for (std::size_t i = 0; i < entries.size() && !path_.failed(); ++i) {
+      out_ += '"';
+      out_ += EscapeKey(*entries[i].key, style_);
+      out_ += "\":";
+      Value(entries[i].value);
+      out_ += i + 1 < entries.size() ? ',' : '}';
+    }
+  }
+
+  void Value(const Variant& value) {
+    if (!path_.Spend(out_.size())) return;
     switch (value.kind()) {
       case VariantKind::kNumber:
-        return JsonNumber(value.number());
+        out_ += JsonNumber(value.number());
+        break;
       case VariantKind::kText:
-        return '"' + EscapeValueText(value.text(), style_) + '"';
+        out_ += '"';
+        out_ += EscapeValueText(value.text(), style_);
+        out_ += '"';
+        break;
       case VariantKind::kBool:
-        return value.boolean() ? "true" : "false";
+        out_ += value.boolean() ? "true" : "false";
+        break;
       case VariantKind::kDate:
-        return '"' + DateText(value.date()) + '"';
+        out_ += '"';
+        out_ += DateText(value.date());
+        out_ += '"';
+        break;
       case VariantKind::kObject:
-        return Tree(DictionaryTree(value.object()).GetDictionaryObject());
+        Tree(DictionaryTree(value.object()).GetDictionaryObject());
+        break;
       default:
-        return value.IsArray() ? Array(value) : "null";
+        if (value.IsArray()) {
+          Array(value);
+        } else {
+          out_ += "null";
+        }
     }
   }
 
-  std::string Array(const Variant& array) {
+  void Array(const Variant& array) {
     WritePath::Scope level(path_);
-    if (!level.allowed()) return "null";
-    if (array.size() == 0) return "[ ]";
-    std::string out = "[";
-    for (std::size_t i = 0; i < array.size(); ++i) {
-      if (i > 0) out += ',';
-      out += Value(array.at(i));
+    if (!level.allowed()) {
+      out_ += "null";
+      return;
     }
-    return out + "]";
+    if (array.size() == 0) {
+      out_ += "[ ]";
+      return;
+    }
+    out_ += '[';
+    for (std::size_t i = 0; i < array.size() && !path_.failed(); ++i) {
+      if (i > 0) out_ += ',';
+      Value(array.at(i));
+    }
+    out_ += ']';
   }
 
  private:
   int style_;
   WritePath path_;
+  std::string out_;
 };
 
 }  // namespace
 
-std::string WriteDictionaryJson(const DictionaryTree& tree, int style) {
-  return JsonWriter(style).Tree(tree.GetDictionaryObject());
+std::string WriteDictionaryJson(const DictionaryTree& tree, int style, WriteBudget budget) {
+  JsonWriter writer(style, budget);
+  writer.Tree(tree.GetDictionaryObject());
+  return std::move(writer).Take();
 }
 
-std::string WriteJsonValue(const Variant& value, int style) {
-  return JsonWriter(style).Value(value);
+std::string WriteJsonValue(const Variant& value, int style, WriteBudget budget) {
+  JsonWriter writer(style, budget);
+  writer.Value(value);
+  return std::move(writer).Take();
 }
 
-std::string WriteJsonArray(const Variant& array, int style) {
-  return JsonWriter(style).Array(array);
+std::string WriteJsonArray(const Variant& array, int style, WriteBudget budget) {
+  JsonWriter writer(style, budget);
+  writer.Array(array);
+  return std::move(writer).Take();
 }
 
 std::string EscapeJsonText(std::string_view text) {

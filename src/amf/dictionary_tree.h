@@ -89,7 +89,8 @@ class DictionaryTree {
   std::vector<std::string> GetTextArray(std::string_view key) const;
   std::vector<DictionaryTree> GetTreeArray(std::string_view key) const;
 
-  // One line of JSON; a style outside 0 to 3 means 0 (see dictionary_json.h).
+  // One line of JSON, or the empty text past the write budget; a style outside 0 to 3
+  // means 0 (see dictionary_json.h).
   std::string WriteDictionaryJson(int style = 0) const;
 
  private:

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <memory>
+#include <unordered_set>
 
 #include "amf/dictionary.h"
 
@@ -12,8 +14,20 @@ namespace amf {
 inline constexpr int kMaxReadDepth = 256;
 inline constexpr int kMaxWriteDepth = 1024;
 
-// The trees on the way from the top value to the one being written. A tree met again on
-// its own way down contains itself: it is written as null instead of without end.
+// The budget of one write. A tree shared by several parents is written in full at each
+// of them, so a few hundred bytes read with references can stand for an output of any
+// size; a write that passes either bound fails instead.
+inline constexpr std::size_t kMaxWriteValues = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxWriteBytes = std::size_t{64} << 20;
+struct WriteBudget {
+  std::size_t values = kMaxWriteValues;
+  std::size_t bytes = kMaxWriteBytes;
+};
+
+// The trees on the way from the top value to the one being written, and the work done
+// so far. A tree met again on its own way down contains itself: it is written as null
+// instead of without end. A copy (a hand-over to a codec of the other format) shares
+// the work done, so one write has one budget.
 class WritePath {
  public:
   // One level down, taking `tree` (when given) onto the path; allowed() is false, and
@@ -29,12 +43,35 @@ class WritePath {
    private:
     WritePath& path_;
     bool allowed_ = false;
-    bool pushed_ = false;
+    const Dictionary* pushed_ = nullptr;
   };
 
+  WritePath() : WritePath(WriteBudget{}) {}
+  explicit WritePath(WriteBudget budget);
+
+  // Counts one value about to be written, the output having reached `output_size`
+  // (measured from the size at the first call); false, and the write failed, once
+  // either bound of the budget is passed.
+  bool Spend(std::size_t output_size);
+  // For a value that has no encoding; what was written is to be dropped.
+  void Fail() { work_->failed = true; }
+  bool failed() const { return work_->failed; }
+  // Starts a new write on the same path: the budget whole again, no failure.
+  void ResetWork();
+
  private:
+  struct Work {
+    WriteBudget budget;
+    std::size_t values = 0;
+    std::size_t first_size = 0;
+    bool started = false;
+    bool failed = false;
+  };
+
   int depth_ = 0;
-  std::vector<const Dictionary*> trees_;
+  // A set, so that each level costs the same however deep the path is.
+  std::unordered_set<const Dictionary*> trees_;
+  std::shared_ptr<Work> work_;
 };
 
 }  // namespace amf

@@ -13,15 +13,22 @@ Variant ReadObjectValue(protocol::ByteStream& stream) {
   return Amf3Codec().ReadValue(stream);
 }
 
-void WriteObjectValue(protocol::ByteStream& stream, const Variant& value) {
+bool WriteObjectValue(protocol::ByteStream& stream, const Variant& value) {
   protocol::ByteStream work;
   work.endian(stream.endian());
+  bool failed = false;
   if (stream.objectEncoding() == protocol::ByteStream::kAmf0) {
-    Amf0Codec().WriteValue(work, value);
+    Amf0Codec codec;
+    codec.WriteValue(work, value);
+    failed = codec.write_failed();
   } else {
-    Amf3Codec().WriteValue(work, value);
+    Amf3Codec codec;
+    codec.WriteValue(work, value);
+    failed = codec.write_failed();
   }
+  if (failed) return false;
   stream.writeBytes(work.getData());
+  return true;
 }
 
 }  // namespace amf

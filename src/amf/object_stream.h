@@ -11,7 +11,8 @@ Variant ReadObjectValue(protocol::ByteStream& stream);
 
 // The byte stream's object write: the value in AMF3 when the object encoding is not 0,
 // else in AMF0, written at the stream's position in the stream's byte order. The bytes are
-// made apart first, so a value that cannot be written leaves the stream unchanged.
-void WriteObjectValue(protocol::ByteStream& stream, const Variant& value);
+// made apart first, so a value that cannot be written (past the write budget, or a length
+// with no encoding) leaves the stream unchanged and gives false; the caller logs it.
+bool WriteObjectValue(protocol::ByteStream& stream, const Variant& value);
 
 }  // namespace amf

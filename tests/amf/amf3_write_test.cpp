@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "amf/amf3_codec.h"
 #include "amf_test_util.h"
 #include "golden_vectors.h"
@@ -121,8 +119,9 @@ TEST(Amf3WriteTest, DoublesFollowTheStreamByteOrder) {
 TEST(Amf3WriteTest, LengthsBeyondTheU29RangeAreRefusedNotWrapped) {
   Amf3Codec codec;
   protocol::ByteStream stream;
-  EXPECT_THROW(codec.WriteU29(stream, int64_t{1} << 29), std::length_error);
+  EXPECT_NO_THROW(codec.WriteU29(stream, int64_t{1} << 29));
   EXPECT_EQ(stream.length(), 0);
+  EXPECT_TRUE(codec.write_failed());
   codec.WriteU29(stream, (int64_t{1} << 29) - 1);
   EXPECT_EQ(stream.getData(), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
 }
