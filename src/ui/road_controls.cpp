@@ -21,15 +21,13 @@ QToolBar* BuildTopToolbar(QMainWindow& window) {
       {"开始挂机", QStyle::SP_MediaPlay},
       {"刷新信息", QStyle::SP_FileDialogContentsView},
       {"保存设置", QStyle::SP_DialogSaveButton},
-      {"老板键", QStyle::SP_TitleBarMinButton},
+      {"老板键", QStyle::SP_DesktopIcon},
       {"关于我们", QStyle::SP_MessageBoxInformation},
   };
   for (const Button& b : buttons) {
     bar->addSeparator();
     QAction* action =
         bar->addAction(window.style()->standardIcon(b.picture), QString::fromUtf8(b.caption));
-    // Only the first button has a tooltip; the others show none.
-    action->setToolTip(QString());
     QObject::connect(action, &QAction::triggered, bar,
                      [&window, action] { OnToolbarCommand(window, *action); });
   }
