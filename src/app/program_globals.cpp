@@ -1,5 +1,10 @@
 #include "app/program_globals.h"
 
+#include <unistd.h>
+
+#include <array>
+#include <system_error>
+
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
 
@@ -10,6 +15,8 @@ namespace fs = std::filesystem;
 bool InitProgramGlobals(ProgramGlobals& globals, const fs::path& run_dir, std::string* warning) {
   globals.caption = kProgramCaption;
   globals.version = kProgramVersion;
+  globals.game_id = kGameId;
+  globals.computer_name = ComputerName();
 
   const fs::path setting = run_dir / "Setting";
   if (warning != nullptr) warning->clear();
@@ -37,6 +44,12 @@ bool InitProgramGlobals(ProgramGlobals& globals, const fs::path& run_dir, std::s
   globals.account_ini_path = (setting / "Account.ini").string();
   globals.script_version = platform::IniRead(globals.server_ini_path, "ver", "ver", "");
   return true;
+}
+
+std::string ComputerName() {
+  std::array<char, 256> name{};
+  if (gethostname(name.data(), name.size() - 1) != 0) return {};
+  return std::string(name.data());
 }
 
 std::string VersionStatusText(const ProgramGlobals& globals, const std::string& protocol_ver2) {

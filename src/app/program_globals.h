@@ -19,6 +19,8 @@ struct ProgramGlobals {
   std::string account_ini_path;
   std::string caption;
   std::string version;
+  std::string game_id;
+  std::string computer_name;
   std::string data_version;
   std::string script_version;
   std::string latest_program_version;
@@ -34,12 +36,17 @@ struct ProgramGlobals {
 
 inline constexpr const char* kProgramCaption = "Pellamy-Vintari";
 inline constexpr const char* kProgramVersion = "1.9.8";
+inline constexpr const char* kGameId = "viz";
 
-// Caption, version, the seven paths under `run_dir`, and the login-script version
-// from server.ini; creates `Setting` with mode 0700 (it holds cookies) or narrows an
-// existing one of ours to 0700, and removes the temporary files that crashed writes left
-// in it and in `run_dir`. False when `Setting` cannot be made. `warning` receives a line
-// to log when `Setting` exists but cannot be made private; it is cleared otherwise.
+// The machine's network name (its host name); empty when it cannot be read.
+std::string ComputerName();
+
+// Caption, version, game id, computer name, the seven paths under `run_dir`, and the
+// login-script version from server.ini; creates `Setting` with mode 0700 (it holds cookies)
+// or narrows an existing one of ours to 0700, and removes the temporary files that crashed
+// writes left in it and in `run_dir`. False when `Setting` cannot be made. `warning`
+// receives a line to log when `Setting` exists but cannot be made private; it is cleared
+// otherwise.
 bool InitProgramGlobals(ProgramGlobals& globals, const std::filesystem::path& run_dir,
                         std::string* warning = nullptr);
 

@@ -44,10 +44,11 @@ enum class Panel {
   FriendPickers,        // 设置_好友送花列表框 and 设置_斩妖好友列表框
 };
 
-// One item of a combo box: its text and its integer item value.
+// One item of a combo box: its text and its integer item value (64-bit, so that a
+// player id fits whole).
 struct ComboItem {
   std::string text;
-  int32_t value = 0;
+  int64_t value = 0;
   bool operator==(const ComboItem&) const = default;
 };
 

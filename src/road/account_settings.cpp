@@ -1,6 +1,8 @@
 #include "road/account_settings.h"
 
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "app/program_context.h"
 #include "platform/ini_file.h"
@@ -26,6 +28,13 @@ SettingValue ReadRow(const platform::IniDocument& file, const SettingRow& row) {
   return flags;
 }
 
+bool HasValue(const SettingValue& value) {
+  const auto* table = std::get_if<protocol::JsonValue>(&value);
+  if (table == nullptr) return true;
+  const int type = protocol::JsonGetType(*table);
+  return type != protocol::kJsonEmpty && type != protocol::kJsonError;
+}
+
 }  // namespace
 
 void LoadAccountSettings(GameSession& session) {
@@ -47,7 +56,50 @@ void LoadAccountSettings(GameSession& session) {
   const std::vector<SettingRow>& rows = BasicSettingRows();
   record.basic.clear();
   record.basic.reserve(rows.size());
-  for (const SettingRow& row : rows) record.basic.push_back(ReadRow(file, row));
+  record.tactics_unparsed.clear();
+  for (const SettingRow& row : rows) {
+    record.basic.push_back(ReadRow(file, row));
+    if (row.kind == SettingKind::kTactics && !HasValue(record.basic.back())) {
+      record.tactics_unparsed = file.Read(kBasic, row.key, row.default_text);
+    }
+  }
+}
+
+bool SaveAccountSettings(const GameSession& session) {
+  const SettingsRecord& record = session.settings;
+  if (record.settings_path.empty()) return false;
+  // A file that exists but cannot be read is left alone rather than replaced by
+  // one that lacks its other sections.
+  std::optional<platform::IniDocument> file = platform::IniDocument::TryLoad(record.settings_path);
+  if (!file) return false;
+  const std::vector<SettingRow>& rows = BasicSettingRows();
+  for (size_t i = 0; i < rows.size() && i < record.basic.size(); ++i) {
+    const SettingRow& row = rows[i];
+    const SettingValue& value = record.basic[i];
+    if (row.kind == SettingKind::kFlags) {
+      const auto& flags = std::get<std::vector<bool>>(value);
+      for (int n = 1; n <= row.flag_count && static_cast<size_t>(n) <= flags.size(); ++n) {
+        file->Write(kBasic, SettingFlagKey(row, n),
+                    EncodeSettingBool(flags[static_cast<size_t>(n - 1)]));
+      }
+    } else if (row.kind == SettingKind::kTactics && !HasValue(value)) {
+      file->Write(kBasic, row.key, record.tactics_unparsed);
+    } else {
+      file->Write(kBasic, row.key, EncodeSettingValue(value));
+    }
+  }
+  return file->Save(record.settings_path);
+}
+
+bool WriteAccountSetting(const GameSession& session, std::string_view key) {
+  const SettingsRecord& record = session.settings;
+  const int index = SettingRowIndex(key);
+  if (record.settings_path.empty() || index < 0 ||
+      static_cast<size_t>(index) >= record.basic.size()) {
+    return false;
+  }
+  return platform::IniWrite(record.settings_path, kBasic, key,
+                            EncodeSettingValue(record.basic[static_cast<size_t>(index)]));
 }
 
 }  // namespace session

@@ -53,4 +53,12 @@ std::vector<int32_t> DecodeSettingIntList(std::string_view text) {
   return values;
 }
 
+std::string EncodeSettingBool(bool value) { return value ? "真" : "假"; }
+
+std::string EncodeSettingIntList(const std::vector<int32_t>& values) {
+  std::string text;
+  for (int32_t value : values) text += std::to_string(value) + ",";
+  return text;
+}
+
 }  // namespace session

@@ -48,6 +48,23 @@ SettingValue DecodeSettingValue(const SettingRow& row, std::string_view text) {
   return false;
 }
 
+std::string EncodeSettingValue(const SettingValue& value) {
+  struct Encoder {
+    std::string operator()(bool v) const { return EncodeSettingBool(v); }
+    std::string operator()(int32_t v) const { return std::to_string(v); }
+    std::string operator()(int64_t v) const { return std::to_string(v); }
+    std::string operator()(const std::string& v) const { return v; }
+    std::string operator()(const std::vector<int32_t>& v) const { return EncodeSettingIntList(v); }
+    std::string operator()(const std::vector<bool>&) const { return {}; }
+    std::string operator()(const protocol::JsonValue& v) const {
+      const int type = protocol::JsonGetType(v);
+      return type == protocol::kJsonEmpty || type == protocol::kJsonError ? std::string()
+                                                                          : protocol::JsonToText(v);
+    }
+  };
+  return std::visit(Encoder{}, value);
+}
+
 SettingValue DefaultSettingValue(const SettingRow& row) {
   return DecodeSettingValue(row, row.default_text);
 }

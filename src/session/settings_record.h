@@ -26,6 +26,9 @@ struct SettingsRecord {
   // One value per row of BasicSettingRows(), same order; read and written by key
   // through the functions of settings_access.h.
   std::vector<SettingValue> basic = BlankBasicSettings();
+  // The file's 战术设置 text when it did not parse: written back unchanged while the
+  // table stays without a value, so that a hand-edit slip does not wipe every set-up.
+  std::string tactics_unparsed;
   // Keyless; nothing writes them.
   int32_t battlefield_mine = 0;  // above 0: only the mine of that index
   bool battlefield_attack = false;
@@ -36,6 +39,10 @@ SettingValue BlankSettingValue(const SettingRow& row);
 
 // The value a file text gives a row; for a family, every flag takes the text.
 SettingValue DecodeSettingValue(const SettingRow& row, std::string_view text);
+
+// The file text of a row that is not a family; a tactic table without a value
+// gives the empty text.
+std::string EncodeSettingValue(const SettingValue& value);
 
 // What a missing key reads as.
 SettingValue DefaultSettingValue(const SettingRow& row);

@@ -7,8 +7,10 @@
 #include <QTextCursor>
 #include <cstdio>
 
+#include "app/program_context.h"
 #include "ui/main_window.h"
 #include "ui/road_controls.h"
+#include "ui/settings_binding.h"
 
 namespace ui {
 
@@ -81,6 +83,9 @@ void QtUiServices::RefreshPanel(platform::Panel panel) {
   if (!main_window_) return;
   // The other panels arrive with the windows that show them.
   if (panel == platform::Panel::VersionStatus) ShowVersionStatus(*main_window_);
+  if (panel == platform::Panel::SettingsControls && app::HasProgram() && app::Program().session) {
+    ShowSettingsInControls(*main_window_, app::Program().session->settings);
+  }
 }
 
 void QtUiServices::FillComboBox(std::string_view name,
@@ -91,7 +96,7 @@ void QtUiServices::FillComboBox(std::string_view name,
   if (!box) return;
   box->clear();
   for (const platform::ComboItem& item : items) {
-    box->addItem(QString::fromStdString(item.text), item.value);
+    box->addItem(QString::fromStdString(item.text), QVariant::fromValue<qlonglong>(item.value));
   }
   if (select >= 0 && select < box->count()) box->setCurrentIndex(select);
 }

@@ -1,10 +1,7 @@
 #include "ui/road_controls.h"
 
-#include <QComboBox>
-#include <QFormLayout>
-#include <QGroupBox>
+#include <QStyle>
 
-#include "road/relogin.h"
 #include "ui/toolbar_commands.h"
 
 namespace ui {
@@ -12,19 +9,31 @@ namespace ui {
 QToolBar* BuildTopToolbar(QMainWindow& window) {
   auto* bar = new QToolBar(&window);  // owned by the window
   bar->setObjectName(QStringLiteral("顶部工具条"));
-  for (const char* caption :
-       {"登录游戏", "重新登录", "开始挂机", "刷新信息", "保存设置", "老板键", "关于我们"}) {
+  bar->setMovable(false);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  struct Button {
+    const char* caption;
+    QStyle::StandardPixmap picture;
+  };
+  const Button buttons[] = {
+      {"登录游戏", QStyle::SP_DialogOpenButton},
+      {"重新登录", QStyle::SP_BrowserReload},
+      {"开始挂机", QStyle::SP_MediaPlay},
+      {"刷新信息", QStyle::SP_FileDialogContentsView},
+      {"保存设置", QStyle::SP_DialogSaveButton},
+      {"老板键", QStyle::SP_DesktopIcon},
+      {"关于我们", QStyle::SP_MessageBoxInformation},
+  };
+  for (const Button& b : buttons) {
     bar->addSeparator();
-    bar->addAction(QString::fromUtf8(caption));
+    QAction* action =
+        bar->addAction(window.style()->standardIcon(b.picture), QString::fromUtf8(b.caption));
+    QObject::connect(action, &QAction::triggered, bar,
+                     [&window, action] { OnToolbarCommand(window, *action); });
   }
   const QList<QAction*> items = bar->actions();
   items.at(1)->setToolTip(QStringLiteral("登录游戏"));
-  QAction* relogin = items.at(kReloginItem);
-  relogin->setEnabled(false);
-  QObject::connect(relogin, &QAction::triggered, bar, [] { session::OnReloginCommand(); });
-  QAction* start_stop = items.at(kStartStopItem);
-  QObject::connect(start_stop, &QAction::triggered, bar,
-                   [start_stop] { OnStartStopCommand(*start_stop); });
+  items.at(kReloginItem)->setEnabled(false);
   return bar;
 }
 
@@ -33,20 +42,6 @@ QAction* TopToolbarItem(const QMainWindow& window, int index) {
   if (!bar) return nullptr;
   const QList<QAction*> items = bar->actions();
   return index >= 0 && index < items.size() ? items.at(index) : nullptr;
-}
-
-QWidget* BuildLoginSettingCombos(QWidget* parent) {
-  auto* group = new QGroupBox(QStringLiteral("副本设置"), parent);
-  group->setObjectName(QStringLiteral("副本设置分组框"));
-  auto* form = new QFormLayout(group);
-  const char* labels[] = {"多人副本", "绝望之地", "绝望之地2",   "影界城市",
-                          "试练副本", "城市副本", "英雄开始副本"};
-  for (size_t i = 0; i < kLoginSettingCombos.size(); ++i) {
-    auto* box = new QComboBox(group);
-    box->setObjectName(QString::fromUtf8(kLoginSettingCombos[i]));
-    form->addRow(QString::fromUtf8(labels[i]), box);
-  }
-  return group;
 }
 
 }  // namespace ui

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QToolBar>
-#include <QWidget>
 #include <array>
 
 namespace ui {
@@ -18,14 +17,12 @@ inline constexpr std::array<const char*, 7> kLoginSettingCombos = {
     "设置_试练副本框",     "设置_城市副本列表框", "设置_英雄开始副本列表框",
 };
 
-// 顶部工具条: fourteen items, a separator before every button; "重新登录" starts
-// disabled and runs a relogin of the current session.
+// 顶部工具条: fourteen items, a separator before every button, each button with
+// a picture; "重新登录" starts disabled. Every button runs OnToolbarCommand with
+// the window.
 QToolBar* BuildTopToolbar(QMainWindow& window);
 
 // Item `index` of the window's 顶部工具条; null when there is none.
 QAction* TopToolbarItem(const QMainWindow& window, int index);
-
-// The group of the setting combo boxes above, each named by its objectName.
-QWidget* BuildLoginSettingCombos(QWidget* parent);
 
 }  // namespace ui

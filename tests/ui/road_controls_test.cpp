@@ -12,17 +12,12 @@
 #include "support/test_program.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
+#include "ui/window_fixture.h"
 
 namespace ui {
 namespace {
 
-struct RoadWindow {
-  RoadWindow() { qt_ui.SetMainWindow(&window); }
-  testing_support::TestProgram program;
-  QtUiServices qt_ui;
-  platform::ScopedServices services{{&program.clock, &qt_ui}};
-  MainWindow window;
-};
+using RoadWindow = WindowProgram;
 
 TEST(RoadControls, ToolbarHasItsButtonsAtTheirPlaces) {
   RoadWindow w;
@@ -75,6 +70,7 @@ TEST(RoadControls, ReloginButtonLogsInAgainOnlyAfterALoss) {
     bool tried;
   };
   const Case cases[] = {{"in game", 2, false}, {"link lost", 4, true}};
+  // In game the button refuses with its box; after a loss it tries.
   for (const Case& c : cases) {
     RoadWindow w;
     session::GameSession& s = *w.program.context().session;
@@ -85,6 +81,7 @@ TEST(RoadControls, ReloginButtonLogsInAgainOnlyAfterALoss) {
     relogin->trigger();
     const QString log = w.window.LogBox()->toPlainText();
     EXPECT_EQ(log.contains(QStringLiteral("[错误]重新登录失败,未获得信息")), c.tried) << c.name;
+    EXPECT_EQ(w.qt_ui.boxes.empty(), c.tried) << c.name;
     EXPECT_EQ(s.state, c.state) << c.name;
     EXPECT_TRUE(relogin->isEnabled()) << c.name;
   }

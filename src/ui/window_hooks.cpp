@@ -1,0 +1,10 @@
+#include "ui/window_hooks.h"
+
+namespace ui {
+
+WindowHooks& Hooks() {
+  static WindowHooks hooks;
+  return hooks;
+}
+
+}  // namespace ui
