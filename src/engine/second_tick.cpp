@@ -55,7 +55,25 @@ void OnRunSecondTick(session::GameSession& s) {
   for (int32_t& cooldown : s.timers.strengthen_cooldowns) {
     if (cooldown >= 1) --cooldown;
   }
-  platform::Ui().RefreshPanel(platform::Panel::CountdownTick);
+  for (const char* label : kCountdownLabels) CountDownLabel(label);
+  CountDownListColumn(kStrengthenList, 1);
+}
+
+void CountDownLabel(std::string_view label) {
+  platform::UiServices& ui = platform::Ui();
+  const std::string text = ui.LabelText(label);
+  if (text.empty() || text == "00:00:00") return;
+  ui.SetLabelText(label, DecrementClockText(text));
+}
+
+void CountDownListColumn(std::string_view list, int column) {
+  platform::UiServices& ui = platform::Ui();
+  const int rows = ui.ListRowCount(list);
+  for (int row = 0; row < rows; ++row) {
+    const std::string cell = ui.ListCellText(list, row, column);
+    if (cell.empty()) continue;
+    ui.SetListCellText(list, row, column, cell == "00:00:00" ? "" : DecrementClockText(cell));
+  }
 }
 
 std::string ConvertClockText(long long seconds) {

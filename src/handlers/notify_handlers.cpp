@@ -1,32 +1,10 @@
 #include "handlers/notify_handlers.h"
 
 #include "app/log_writer.h"
-#include "handlers/engine_hooks.h"
+#include "engine/activity_notifications.h"
 #include "handlers/handler_family.h"
 
 namespace handlers {
-
-namespace {
-
-// The timed events belong to the engine's schedule.
-void RunHook(const NotificationHook& hook, session::GameSession& session,
-             const protocol::JsonValue& answer) {
-  if (hook) hook(session, answer);
-}
-
-void OnActivityEndHook(session::GameSession& session, const protocol::JsonValue& answer) {
-  RunHook(Engine().activity_end, session, answer);
-}
-
-void OnActivityRemindHook(session::GameSession& session, const protocol::JsonValue& answer) {
-  RunHook(Engine().activity_remind, session, answer);
-}
-
-void OnActivityStartHook(session::GameSession& session, const protocol::JsonValue& answer) {
-  RunHook(Engine().activity_start, session, answer);
-}
-
-}  // namespace
 
 void HandleNotifyResponse(session::GameSession& session, const std::string& action,
                           const protocol::JsonValue& answer) {
@@ -36,9 +14,9 @@ void HandleNotifyResponse(session::GameSession& session, const std::string& acti
     Handler handler;
   };
   static const Entry kTable[] = {
-      {"Activity_end", OnActivityEndHook},
-      {"Activity_remind", OnActivityRemindHook},
-      {"Activity_start", OnActivityStartHook},
+      {"Activity_end", engine::OnActivityEnd},
+      {"Activity_remind", engine::OnActivityRemind},
+      {"Activity_start", engine::OnActivityStart},
       {"Camp_final_ready", OnNotifyCampFinalReady},
       {"Camp_final_support", OnNotifyCampFinalSupport},
       {"Camp_join", OnNotifyCampJoin},

@@ -1,5 +1,6 @@
 #include "handlers/register_handlers.h"
 
+#include "handlers/battle_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -24,6 +25,7 @@ protocol::ResponseHandler WithoutLink(Switch handle) {
 }  // namespace
 
 void RegisterCoreHandlers() {
+  protocol::RegisterResponseHandler("Battle", HandleBattleResponse);
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

@@ -2,7 +2,7 @@
 
 namespace handlers {
 
-// Installs the switches of this library with the response router: Item, Notify,
+// Installs the switches of this library with the response router: Battle, Item, Notify,
 // Player, Prop, Quest, Role and Town.
 void RegisterCoreHandlers();
 

@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "app/program_context.h"
+#include "engine/event_schedule.h"
 #include "handlers/register_handlers.h"
 #include "main/startup_notes.h"
 #include "platform/services.h"
+#include "road/load_hooks.h"
 #include "road/relogin.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
@@ -20,6 +22,7 @@ int RunProgram(const std::filesystem::path& run_dir) {
   app::ScopedProgram program(run_dir);
   // The module initialisers.
   handlers::RegisterCoreHandlers();
+  session::InitialLoadHooks().rebuild_activity_schedule = engine::RebuildActivitySchedule;
   // A lost link is logged and, when the user wants it, logged in again.
   session::ScopedConnectionHandling connection_handling;
   session::SetDefaultUserAgent();

@@ -84,6 +84,20 @@ class UiServices {
   // successful one. Nothing happens while that window does not exist.
   virtual void HideGameLoginWindow() {}
   virtual void CloseGameLoginWindow() {}
+
+  // Labels and list views of the main window, by objectName. A window without the
+  // control reads an empty text and no rows, and ignores the writes.
+  virtual std::string LabelText(std::string_view /*name*/) const { return {}; }
+  virtual void SetLabelText(std::string_view /*name*/, std::string_view /*text*/) {}
+  virtual int ListRowCount(std::string_view /*name*/) const { return 0; }
+  virtual std::string ListCellText(std::string_view /*name*/, int /*row*/, int /*column*/) const {
+    return {};
+  }
+  virtual void SetListCellText(std::string_view /*name*/, int /*row*/, int /*column*/,
+                               std::string_view /*text*/) {}
+  virtual void ClearList(std::string_view /*name*/) {}
+  virtual void AppendListRow(std::string_view /*name*/, const std::vector<std::string>& /*cells*/) {
+  }
 };
 
 // Drops everything: what core code talks to before a window exists.

@@ -5,7 +5,10 @@ namespace session {
 std::shared_ptr<GameSession> MakeBlankSession() { return std::make_shared<GameSession>(); }
 
 std::shared_ptr<GameSession> CopySession(const GameSession& source) {
-  return std::make_shared<GameSession>(source);
+  auto next = std::make_shared<GameSession>(source);
+  // Held-back work belongs to the battle of the old session.
+  next->after_battle.clear();
+  return next;
 }
 
 }  // namespace session

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct GameSession {
   std::vector<ActivitySchedule> schedule = {ActivitySchedule{}};
   TimedEventState events;
   SettingsRecord settings;
+  // Work held back while a battle runs, done when the battle runner returns.
+  std::vector<std::function<void(GameSession&)>> after_battle;
 };
 
 std::shared_ptr<GameSession> MakeBlankSession();

@@ -143,10 +143,33 @@ TEST(OnRunSecondTick, PendingWaitsAreCountedDown) {
 
 TEST(OnRunSecondTick, LetsTheCountdownLabelsCountDownOncePerTick) {
   TestProgram t;
-  OnRunSecondTick(*t.context().session);
-  OnRunSecondTick(*t.context().session);
-  EXPECT_EQ(t.ui.refreshes, (std::vector<platform::Panel>{platform::Panel::CountdownTick,
-                                                          platform::Panel::CountdownTick}));
+  auto& labels = t.ui.labels;
+  labels["练功时间"] = "00:00:01";
+  labels["体力时间"] = "";
+  labels["扫荡时间"] = "01:00:00";
+  labels["黑市刷新时间"] = "abc";
+  labels["挂机时间"] = "00:00:00";
+  t.ui.lists[kStrengthenList] = {{"1", "00:00:02"}, {"2", ""}, {"3", "00:00:00"}, {"4"}};
+  platform::ProgramTimer tick(t.clock, [&t] { OnRunSecondTick(*t.context().session); });
+  tick.Start(1000);
+  t.clock.Advance(1000);
+  EXPECT_EQ(labels["练功时间"], "00:00:00");
+  EXPECT_EQ(labels["扫荡时间"], "00:59:59");
+  EXPECT_EQ(labels["黑市刷新时间"], "00:00:00") << "not clock text";
+  EXPECT_EQ(t.ui.lists[kStrengthenList], (std::vector<std::vector<std::string>>{
+                                             {"1", "00:00:01"}, {"2", ""}, {"3", ""}, {"4"}}));
+  t.clock.Advance(2000);
+  EXPECT_EQ(labels["练功时间"], "00:00:00") << "stays at zero";
+  EXPECT_EQ(labels["体力时间"], "") << "an empty label stays empty";
+  EXPECT_EQ(labels["挂机时间"], "00:00:00");
+  EXPECT_EQ(labels["扫荡时间"], "00:59:57");
+  EXPECT_EQ(t.ui.lists[kStrengthenList],
+            (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}, {"4"}}));
+  for (const char* label : kCountdownLabels) {
+    if (!labels.count(label)) {
+      EXPECT_EQ(t.ui.LabelText(label), "") << label;
+    }
+  }
 }
 
 TEST(ConvertClockText, SecondsToHoursMinutesSeconds) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "handler_test_util.h"
-#include "handlers/engine_hooks.h"
 #include "session/settings_access.h"
 
 namespace handlers {
@@ -58,10 +57,26 @@ TEST(NotifyHandlers, EachActionWritesItsRecords) {
   HandlerProgram h;
   SetTables();
   const std::vector<SwitchCase> cases = {
-      // Timed events go to the engine's schedule; with no engine they change nothing here.
-      {"activity end", "Activity_end", "{'activity_type':2,'camp_win_side':1}", nullptr, {}},
-      {"activity remind", "Activity_remind", "{'reminds':[],'camp_side':1}", nullptr, {}},
-      {"activity start", "Activity_start", "{'activity_type':6}", nullptr, {}},
+      // Timed events go to the engine's schedule.
+      {"activity end",
+       "Activity_end",
+       "{'activity_type':2,'camp_win_side':1}",
+       [](Records& r) {
+         r.camp_stage = 0;
+         r.camp_side = -1;
+       },
+       {"[剑气之争]气宗胜利", "[定时活动]【剑气之争】活动结束了"}},
+      // A remind sets the server clock from the local one (the virtual clock's second).
+      {"activity remind",
+       "Activity_remind",
+       "{'reminds':[],'camp_side':1}",
+       [](Records& r) { r.timers.server_clock = 1'700'000'000; },
+       {}},
+      {"activity start",
+       "Activity_start",
+       "{'activity_type':6}",
+       nullptr,
+       {"[定时活动]【守护圣地】活动开始了"}},
       {"camp final ready", "Camp_final_ready", "{}", [](Records& r) { r.camp_stage = 4; }, {}},
       {"camp final support", "Camp_final_support", "{'sword_support_num':1}", nullptr, {}},
       {"camp joined by the player",
@@ -281,33 +296,20 @@ TEST(NotifyHandlers, FinishedQuestsOnlyUpdateWhileAutomaticQuestsAreOff) {
   h.RunCases(HandleNotifyResponse, cases, [](session::GameSession& s) { PrepareWith(s, false); });
 }
 
-TEST(NotifyHandlers, TimedEventsReachTheEngineHooks) {
+TEST(NotifyHandlers, TimedEventsReachTheSchedule) {
   HandlerProgram h;
-  std::vector<std::string> calls;
-  auto Record = [&calls](const char* kind) {
-    return [&calls, kind](session::GameSession&, const protocol::JsonValue& answer) {
-      calls.push_back(std::string(kind) + ":" + protocol::JsonToText(answer));
-    };
-  };
-  Engine() = EngineHooks{Record("remind"), Record("start"), Record("end")};
-  struct Case {
-    const char* action;
-    const char* answer;
-    std::string call;
-  };
-  const Case cases[] = {
-      {"Activity_remind", "{'reminds':[{'activity_type':6,'time':1}],'camp_side':0}",
-       R"(remind:{"reminds":[{"activity_type":6,"time":1}],"camp_side":0})"},
-      {"Activity_start", "{'activity_type':4}", R"(start:{"activity_type":4})"},
-      {"Activity_end", "{'activity_type':2,'camp_win_side':1}",
-       R"(end:{"activity_type":2,"camp_win_side":1})"},
-  };
-  for (const Case& c : cases) {
-    calls.clear();
-    HandleNotifyResponse(h.Session(), c.action, Answer(c.answer));
-    EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.action;
-  }
-  Engine() = EngineHooks{};
+  session::GameSession& s = h.Session();
+  s.timers.server_clock = 100;
+  s.timers.pass_countdown = 95;
+  HandleNotifyResponse(s, "Activity_start", Answer("{'activity_type':6}"));
+  EXPECT_EQ(s.events.holy_land.window, 0);
+  EXPECT_EQ(s.events.holy_land.revival_cd, 180);
+  EXPECT_EQ(s.timers.pass_countdown, 3);
+  HandleNotifyResponse(s, "Activity_end", Answer("{'activity_type':2,'camp_win_side':1}"));
+  EXPECT_EQ(s.events.camp.window, -1);
+  EXPECT_EQ(testing::LogLines(h.program.ui),
+            (std::vector<std::string>{"[定时活动]【守护圣地】活动开始了", "[剑气之争]气宗胜利",
+                                      "[定时活动]【剑气之争】活动结束了"}));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ using testing_support::FakeGameServer;
 using testing_support::ReceivedRequest;
 
 constexpr int64_t kOwnId = 9007199254740993;
-const char* const kCoreModules[] = {"Item", "Notify", "Player", "Prop", "Quest", "Role", "Town"};
+const char* const kCoreModules[] = {"Battle", "Item",  "Notify", "Player",
+                                    "Prop",   "Quest", "Role",   "Town"};
 
 // A game speaking the carried definition with this library's switches installed.
 struct RoutedGame {

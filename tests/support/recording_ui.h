@@ -47,6 +47,39 @@ class RecordingUiServices final : public platform::UiServices {
   void HideGameLoginWindow() override { login_window_calls.push_back("hide"); }
   void CloseGameLoginWindow() override { login_window_calls.push_back("close"); }
 
+  std::string LabelText(std::string_view name) const override {
+    auto it = labels.find(std::string(name));
+    return it == labels.end() ? std::string() : it->second;
+  }
+  void SetLabelText(std::string_view name, std::string_view text) override {
+    labels[std::string(name)] = std::string(text);
+  }
+  int ListRowCount(std::string_view name) const override {
+    auto it = lists.find(std::string(name));
+    return it == lists.end() ? 0 : static_cast<int>(it->second.size());
+  }
+  std::string ListCellText(std::string_view name, int row, int column) const override {
+    auto it = lists.find(std::string(name));
+    if (it == lists.end() || row < 0 || row >= static_cast<int>(it->second.size())) return {};
+    const auto& cells = it->second[static_cast<size_t>(row)];
+    return column >= 0 && column < static_cast<int>(cells.size())
+               ? cells[static_cast<size_t>(column)]
+               : std::string();
+  }
+  void SetListCellText(std::string_view name, int row, int column, std::string_view text) override {
+    auto it = lists.find(std::string(name));
+    if (it == lists.end() || row < 0 || row >= static_cast<int>(it->second.size()) || column < 0) {
+      return;
+    }
+    auto& cells = it->second[static_cast<size_t>(row)];
+    if (static_cast<size_t>(column) >= cells.size()) cells.resize(static_cast<size_t>(column) + 1);
+    cells[static_cast<size_t>(column)] = std::string(text);
+  }
+  void ClearList(std::string_view name) override { lists[std::string(name)].clear(); }
+  void AppendListRow(std::string_view name, const std::vector<std::string>& cells) override {
+    lists[std::string(name)].push_back(cells);
+  }
+
   // The log box's text, runs joined.
   std::string LogText() const {
     std::string all;
@@ -66,6 +99,9 @@ class RecordingUiServices final : public platform::UiServices {
   std::vector<bool> relogin_enabled;
   std::string log_label;
   std::vector<std::string> login_window_calls;
+  // Label texts and list-view rows (cells by column), by objectName.
+  std::map<std::string, std::string> labels;
+  std::map<std::string, std::vector<std::vector<std::string>>> lists;
 };
 
 }  // namespace testing_support
