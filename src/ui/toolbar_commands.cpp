@@ -85,7 +85,8 @@ void OnToolbarCommand(QWidget& window, QAction& item) {
     RunHook(Hooks().show_game_login_window);
   } else if (caption == QStringLiteral("重新登录")) {
     if (session->state != 4) {
-      platform::Ui().ShowMessageBox("提示", "游戏掉线了才能重新登录！", platform::MessageIcon::Warning);
+      platform::Ui().ShowMessageBox("提示", "游戏掉线了才能重新登录！",
+                                    platform::MessageIcon::Warning);
       return;
     }
     session::OnReloginCommand();
