@@ -35,7 +35,7 @@ constexpr int64_t kOtherId = 4242;
 #define PV_FIGHTER(id, role, pos)                          \
   "{'player_id':" id ",'role_id':" role ",'position':" pos \
   ",'level':1,'health':1,"                                 \
-  "'max_health':1,'momentum':0,'buffs':[]}"
+  "'max_health':1,'momentum':0,'buffs':[],'skills':[]}"
 const char* const kStartBattle =
     "{'battle_type':20,'battle_id':7,"
     "'attacker_player_ids':[{'player_id':123456789012}],"
