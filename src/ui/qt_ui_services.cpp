@@ -2,10 +2,13 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTreeWidget>
 #include <cstdio>
+#include <memory>
 
 #include "app/program_context.h"
 #include "ui/main_window.h"
@@ -142,6 +145,55 @@ void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& 
   // Inserted as plain text: a server-sent text can never become markup.
   cursor.insertText(run, format);
   if (QScrollBar* bar = edit.verticalScrollBar()) bar->setValue(bar->maximum());
+}
+
+template <typename Control>
+Control* QtUiServices::Find(std::string_view name) const {
+  if (!main_window_) return nullptr;
+  return main_window_->findChild<Control*>(
+      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+std::string QtUiServices::LabelText(std::string_view name) const {
+  const QLabel* label = Find<QLabel>(name);
+  return label ? label->text().toStdString() : std::string();
+}
+
+void QtUiServices::SetLabelText(std::string_view name, std::string_view text) {
+  if (QLabel* label = Find<QLabel>(name)) {
+    label->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+}
+
+int QtUiServices::ListRowCount(std::string_view name) const {
+  const QTreeWidget* list = Find<QTreeWidget>(name);
+  return list ? list->topLevelItemCount() : 0;
+}
+
+std::string QtUiServices::ListCellText(std::string_view name, int row, int column) const {
+  const QTreeWidget* list = Find<QTreeWidget>(name);
+  const QTreeWidgetItem* item = list ? list->topLevelItem(row) : nullptr;
+  return item ? item->text(column).toStdString() : std::string();
+}
+
+void QtUiServices::SetListCellText(std::string_view name, int row, int column,
+                                   std::string_view text) {
+  QTreeWidget* list = Find<QTreeWidget>(name);
+  if (QTreeWidgetItem* item = list ? list->topLevelItem(row) : nullptr) {
+    item->setText(column, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+}
+
+void QtUiServices::ClearList(std::string_view name) {
+  if (QTreeWidget* list = Find<QTreeWidget>(name)) list->clear();
+}
+
+void QtUiServices::AppendListRow(std::string_view name, const std::vector<std::string>& cells) {
+  QTreeWidget* list = Find<QTreeWidget>(name);
+  if (!list) return;
+  QStringList texts;
+  for (const std::string& cell : cells) texts << QString::fromStdString(cell);
+  list->addTopLevelItem(std::make_unique<QTreeWidgetItem>(texts).release());  // the list owns it
 }
 
 }  // namespace ui

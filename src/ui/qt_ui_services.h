@@ -29,8 +29,18 @@ class QtUiServices : public platform::UiServices {
   std::string StartStopCaption() const override;
   void SetReloginEnabled(bool enabled) override;
   void SetLogLabel(std::string_view text) override;
+  std::string LabelText(std::string_view name) const override;
+  void SetLabelText(std::string_view name, std::string_view text) override;
+  int ListRowCount(std::string_view name) const override;
+  std::string ListCellText(std::string_view name, int row, int column) const override;
+  void SetListCellText(std::string_view name, int row, int column, std::string_view text) override;
+  void ClearList(std::string_view name) override;
+  void AppendListRow(std::string_view name, const std::vector<std::string>& cells) override;
 
  private:
+  template <typename Control>
+  Control* Find(std::string_view name) const;
+
   QPointer<QTextEdit> log_box_;
   QPointer<QTextEdit> chat_box_;
   QPointer<QWidget> dialog_parent_;
