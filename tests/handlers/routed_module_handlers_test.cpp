@@ -1,0 +1,140 @@
+// Answers of the smaller game modules, sent by the fake game server in the carried
+// definition's wire form and handled behind the router.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "handler_test_util.h"
+#include "handlers/register_handlers.h"
+#include "link/router.h"
+#include "link/send_and_wait.h"
+#include "support/connected_game.h"
+
+namespace handlers {
+namespace {
+
+using testing::LogLines;
+using testing::SetTable;
+using testing_support::ConnectedGame;
+
+const char* const kModules[] = {"Arena", "Array_soul", "Awake", "Black_market"};
+const char* const kCoreModules[] = {"Battle", "Item",  "Notify", "Player",
+                                    "Prop",   "Quest", "Role",   "Town"};
+
+struct RoutedGame {
+  RoutedGame() {
+    loaded = protocol::LoadBuiltInProtocol(*g.session);
+    RegisterCoreHandlers();
+  }
+  ~RoutedGame() {
+    for (const char* module : kModules) protocol::UnregisterResponseHandler(module);
+    for (const char* module : kCoreModules) protocol::UnregisterResponseHandler(module);
+  }
+
+  ConnectedGame g;
+  bool loaded = false;
+};
+
+TEST(RoutedModuleHandlers, RegistersEachModule) {
+  RoutedGame r;
+  for (const char* module : kModules) EXPECT_TRUE(protocol::HasResponseHandler(module)) << module;
+}
+
+// One request per module, answered by the server: what the routine finds after its wait.
+TEST(RoutedModuleHandlers, AnswersReachTheirModulesHandlers) {
+  struct Case {
+    const char* module;
+    const char* action;
+    const char* params;
+    const char* answer;  // every member of the answer, single quotes
+    std::function<void(const session::GameSession&)> check;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"Arena",
+       "Enter",
+       "{}",
+       "{'times':4,'num':30,'cd_time':1000300,'ranks':[{'num':29,'player_id':9007199254740993,"
+       "'nickname':'甲','role_id':1,'level':40}]}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(s.counters.arena_times, 4);
+         EXPECT_EQ(s.timers.arena_countdown, 300);
+         EXPECT_EQ(protocol::JsonMemberInt64(
+                       protocol::JsonArrayElement(
+                           protocol::JsonGetMember(s.responses.shared_answer, "ranks"), 0),
+                       "player_id"),
+                   9007199254740993);
+       },
+       {}},
+      {"Arena",
+       "Start_arena_battle",
+       "{'num':29}",
+       "{'status':1}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(protocol::JsonToText(s.responses.shared_answer), R"({"status":1})");
+       },
+       {}},
+      {"Array_soul",
+       "General_call",
+       "{'items':[{'pos':3,'num':1}]}",
+       "{'array_soul_id':12}",
+       [](const session::GameSession& s) { EXPECT_EQ(s.responses.answered, 1); },
+       {"[阵印召唤]获得：青龙印"}},
+      {"Array_soul",
+       "All_array_soul",
+       "{}",
+       "{'array_souls':[{'array_soul_id':12,'pos':2,'level':1,'skill_id':300}]}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(protocol::JsonArrayLength(
+                       protocol::JsonGetMember(s.responses.shared_answer, "array_souls")),
+                   1);
+       },
+       {}},
+      {"Awake",
+       "Forge_info",
+       "{}",
+       "{'double_num':1,'progress':1,'flowers':6}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(s.responses.answered, 1);
+         EXPECT_EQ(s.counters.awake, 6);
+       },
+       {}},
+      {"Black_market",
+       "Buy",
+       "{'pos':2}",
+       "{'succ':1}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(s.responses.answered, 1);
+         EXPECT_EQ(s.responses.result, 1);
+       },
+       {}},
+      {"Black_market",
+       "Info",
+       "{}",
+       "{'next_refresh_seconds':1800,'items':[{'pos':0,'black_market_id':7,'sold':1}]}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(s.timers.black_market_countdown, 1800);
+         EXPECT_EQ(
+             protocol::JsonArrayLength(protocol::JsonGetMember(s.responses.shared_answer, "items")),
+             1);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    const std::string key = std::string(c.module) + "." + c.action;
+    SCOPED_TRACE(key);
+    RoutedGame r;
+    ASSERT_TRUE(r.loaded && r.g.connected);
+    SetTable("ArraySoulList", "{'12':[12,'青龙印']}");
+    r.g.session->timers.server_clock = 1'000'000;
+    r.g.server.Answer(key, key, c.answer);
+    EXPECT_EQ(protocol::SendRequestAndWait(*r.g.session, c.module, c.action, c.params), 1);
+    EXPECT_EQ(r.g.server.RequestKeys(), std::vector<std::string>{key});
+    c.check(*r.g.session);
+    EXPECT_EQ(LogLines(r.g.program.ui), c.log);
+  }
+}
+
+}  // namespace
+}  // namespace handlers
