@@ -5,6 +5,8 @@
 #include "handlers/awake_handlers.h"
 #include "handlers/battle_handlers.h"
 #include "handlers/black_market_handlers.h"
+#include "handlers/buddy_handlers.h"
+#include "handlers/camp_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -34,6 +36,8 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Awake", WithoutLink(HandleAwakeResponse));
   protocol::RegisterResponseHandler("Battle", HandleBattleResponse);
   protocol::RegisterResponseHandler("Black_market", WithoutLink(HandleBlackMarketResponse));
+  protocol::RegisterResponseHandler("Buddy", WithoutLink(HandleBuddyResponse));
+  protocol::RegisterResponseHandler("Camp", WithoutLink(HandleCampResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

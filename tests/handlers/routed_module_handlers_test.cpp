@@ -18,7 +18,7 @@ using testing::LogLines;
 using testing::SetTable;
 using testing_support::ConnectedGame;
 
-const char* const kModules[] = {"Arena", "Array_soul", "Awake", "Black_market"};
+const char* const kModules[] = {"Arena", "Array_soul", "Awake", "Black_market", "Buddy", "Camp"};
 const char* const kCoreModules[] = {"Battle", "Item",  "Notify", "Player",
                                     "Prop",   "Quest", "Role",   "Town"};
 
@@ -118,6 +118,64 @@ TEST(RoutedModuleHandlers, AnswersReachTheirModulesHandlers) {
          EXPECT_EQ(
              protocol::JsonArrayLength(protocol::JsonGetMember(s.responses.shared_answer, "items")),
              1);
+       },
+       {}},
+      {"Buddy",
+       "Get_all_train_buddies",
+       "{}",
+       "{'roles':[{'role_id':7,'end_time':1700000000,'pos':2}]}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(protocol::JsonToText(s.responses.train_buddies),
+                   R"({"roles":[{"role_id":7,"end_time":1700000000,"pos":2}]})");
+       },
+       {}},
+      {"Buddy",
+       "Train",
+       "{'pos':1,'role_id':7,'train_type':0}",
+       "{'level':33,'exp':4500}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(protocol::JsonToText(s.responses.shared_answer), R"({"level":33,"exp":4500})");
+       },
+       {}},
+      {"Buddy",
+       "Swap_form",
+       "{'pos_from':0,'pos_to':4}",
+       "{}",
+       [](const session::GameSession& s) { EXPECT_EQ(s.responses.answered, 1); },
+       {"[布阵]移位成功"}},
+      {"Camp",
+       "Join",
+       "{'camp_side':1}",
+       "{'camp_side':1,'win':2,'lost':1,'max_win_streak':5,'win_streak':1,'coins':300,"
+       "'fame':40}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(s.events.camp.stage, 2);
+         EXPECT_EQ(s.events.camp.camp_side, 1);
+         EXPECT_EQ(s.events.camp.max_win_streak, 5);
+         EXPECT_EQ(s.events.camp.coins, 300);
+         EXPECT_EQ(s.events.camp.fame, 40);
+       },
+       {}},
+      {"Camp",
+       "Start_match",
+       "{}",
+       "{'ok':1,'cd_time':20}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(s.events.camp.stage, 3);
+         EXPECT_EQ(s.events.camp.cd_time, 20);
+         EXPECT_EQ(s.responses.answered, 1);
+       },
+       {"[剑气之争]开始匹配"}},
+      {"Camp",
+       "Final_watch",
+       "{}",
+       "{'support':1,'sides':[{'side':0,'support_num':9,'tops':[{'player_id':9007199254740993,"
+       "'nickname':'乙','level':50,'win_streak':3,'roles':[{'role_id':1,'position':4,'level':50,"
+       "'equips':[{'item_id':301,'level':2,'attrs':[{'attr_type':1,'value':88}]}]}]}]}]}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(s.events.camp.stage, 4);
+         EXPECT_NE(protocol::JsonToText(s.responses.shared_answer).find(R"("value":88)"),
+                   std::string::npos);
        },
        {}},
   };
