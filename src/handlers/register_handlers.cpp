@@ -7,6 +7,8 @@
 #include "handlers/black_market_handlers.h"
 #include "handlers/buddy_handlers.h"
 #include "handlers/camp_handlers.h"
+#include "handlers/challenge_handlers.h"
+#include "handlers/championship_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -38,6 +40,8 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Black_market", WithoutLink(HandleBlackMarketResponse));
   protocol::RegisterResponseHandler("Buddy", WithoutLink(HandleBuddyResponse));
   protocol::RegisterResponseHandler("Camp", WithoutLink(HandleCampResponse));
+  protocol::RegisterResponseHandler("Challenge", WithoutLink(HandleChallengeResponse));
+  protocol::RegisterResponseHandler("Championship", WithoutLink(HandleChampionshipResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

@@ -9,6 +9,7 @@
 #include "handlers/register_handlers.h"
 #include "link/router.h"
 #include "link/send_and_wait.h"
+#include "platform/event_pump.h"
 #include "support/connected_game.h"
 
 namespace handlers {
@@ -18,7 +19,8 @@ using testing::LogLines;
 using testing::SetTable;
 using testing_support::ConnectedGame;
 
-const char* const kModules[] = {"Arena", "Array_soul", "Awake", "Black_market", "Buddy", "Camp"};
+const char* const kModules[] = {"Arena", "Array_soul", "Awake",     "Black_market",
+                                "Buddy", "Camp",       "Challenge", "Championship"};
 const char* const kCoreModules[] = {"Battle", "Item",  "Notify", "Player",
                                     "Prop",   "Quest", "Role",   "Town"};
 
@@ -178,6 +180,51 @@ TEST(RoutedModuleHandlers, AnswersReachTheirModulesHandlers) {
                    std::string::npos);
        },
        {}},
+      {"Challenge",
+       "Get_set_infos",
+       "{}",
+       "{'total_star':45,'sets':[{'mission_set_id':3,'last_mission_id':120}]}",
+       [](const session::GameSession& s) {
+         EXPECT_EQ(protocol::JsonToText(s.responses.set_infos),
+                   R"({"total_star":45,"sets":[{"mission_set_id":3,"last_mission_id":120}]})");
+       },
+       {}},
+      {"Challenge",
+       "Get_awards",
+       "{'mission_id':120,'star':2}",
+       "{'item_id':301}",
+       [](const session::GameSession&) {},
+       {"[英雄关卡]获得:玄铁剑"}},
+      {"Challenge",
+       "Get_star",
+       "{}",
+       "{'star':2}",
+       [](const session::GameSession& s) { EXPECT_EQ(s.responses.number, 2); },
+       {}},
+      {"Championship",
+       "Join",
+       "{}",
+       "{'championship_side':1}",
+       [](const session::GameSession& s) { EXPECT_EQ(s.events.championship.championship_side, 1); },
+       {"[与谁争锋]加入成功"}},
+      {"Championship",
+       "Fight_player",
+       "{'pid':9007199254740993}",
+       "{'status':2}",
+       [](const session::GameSession& s) { EXPECT_EQ(s.events.championship.fight_status, 2); },
+       {"[与谁争锋]发起挑战失败,对方正在战斗中"}},
+      {"Championship",
+       "Quick_channel",
+       "{}",
+       "{'anonymous_list':[{'points':120,'nick':'丁','pid':9007199254740993}]}",
+       [](const session::GameSession& s) {
+         const protocol::JsonValue entry = protocol::JsonArrayElement(
+             protocol::JsonGetMember(s.events.championship.channel_list, "anonymous_list"), 0);
+         EXPECT_EQ(protocol::JsonMemberInt(entry, "points"), 120);
+         EXPECT_EQ(protocol::JsonMemberText(entry, "nick"), "丁");
+         EXPECT_EQ(protocol::JsonMemberInt64(entry, "pid"), 9007199254740993);
+       },
+       {}},
   };
   for (const Case& c : cases) {
     const std::string key = std::string(c.module) + "." + c.action;
@@ -185,6 +232,7 @@ TEST(RoutedModuleHandlers, AnswersReachTheirModulesHandlers) {
     RoutedGame r;
     ASSERT_TRUE(r.loaded && r.g.connected);
     SetTable("ArraySoulList", "{'12':[12,'青龙印']}");
+    SetTable("ItemList", "{'301':[301,0,0,0,'玄铁剑']}");
     r.g.session->timers.server_clock = 1'000'000;
     r.g.server.Answer(key, key, c.answer);
     EXPECT_EQ(protocol::SendRequestAndWait(*r.g.session, c.module, c.action, c.params), 1);
@@ -192,6 +240,30 @@ TEST(RoutedModuleHandlers, AnswersReachTheirModulesHandlers) {
     c.check(*r.g.session);
     EXPECT_EQ(LogLines(r.g.program.ui), c.log);
   }
+}
+
+// Pushed championship notifications in wire form: the player's own 64-bit id is
+// found in the fighters of a duel.
+TEST(RoutedModuleHandlers, ChampionshipNotificationsArriveUnasked) {
+  RoutedGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  r.g.session->player.player_id = 9007199254740993;
+  r.g.session->events.championship.window = 0;
+  r.g.server.Push("Championship.Notify_battle_vs",
+                  "{'vs':[{'pid':9007199254740993,'nick':'甲'},{'pid':12,'nick':'乙'}]}");
+  r.g.server.Push("Championship.Notify_battle_vs",
+                  "{'vs':[{'pid':11,'nick':'丙'},{'pid':12,'nick':'乙'}]}");
+  r.g.server.Push("Championship.Notify_points", "{'points':260}");
+  r.g.server.Push("Championship.Notify_end", "{'win_side':1}");
+  platform::WaitPumpingUntil(r.g.program.clock, 3000,
+                             [&] { return r.g.session->events.championship.window == -1; });
+  const session::ChampionshipBlock& b = r.g.session->events.championship;
+  EXPECT_EQ(b.window, -1);
+  EXPECT_EQ(b.win_side, 1);
+  EXPECT_EQ(b.points, 260);
+  EXPECT_EQ(
+      LogLines(r.g.program.ui),
+      (std::vector<std::string>{"[与谁争锋]甲-VS-乙", "[与谁争锋]积分:260", "[与谁争锋]结束"}));
 }
 
 }  // namespace
