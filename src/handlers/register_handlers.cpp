@@ -1,6 +1,14 @@
 #include "handlers/register_handlers.h"
 
+#include "handlers/arena_handlers.h"
+#include "handlers/array_soul_handlers.h"
+#include "handlers/awake_handlers.h"
 #include "handlers/battle_handlers.h"
+#include "handlers/black_market_handlers.h"
+#include "handlers/buddy_handlers.h"
+#include "handlers/camp_handlers.h"
+#include "handlers/challenge_handlers.h"
+#include "handlers/championship_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -25,7 +33,15 @@ protocol::ResponseHandler WithoutLink(Switch handle) {
 }  // namespace
 
 void RegisterCoreHandlers() {
+  protocol::RegisterResponseHandler("Arena", WithoutLink(HandleArenaResponse));
+  protocol::RegisterResponseHandler("Array_soul", WithoutLink(HandleArraySoulResponse));
+  protocol::RegisterResponseHandler("Awake", WithoutLink(HandleAwakeResponse));
   protocol::RegisterResponseHandler("Battle", HandleBattleResponse);
+  protocol::RegisterResponseHandler("Black_market", WithoutLink(HandleBlackMarketResponse));
+  protocol::RegisterResponseHandler("Buddy", WithoutLink(HandleBuddyResponse));
+  protocol::RegisterResponseHandler("Camp", WithoutLink(HandleCampResponse));
+  protocol::RegisterResponseHandler("Challenge", WithoutLink(HandleChallengeResponse));
+  protocol::RegisterResponseHandler("Championship", WithoutLink(HandleChampionshipResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

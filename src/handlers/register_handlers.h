@@ -2,8 +2,7 @@
 
 namespace handlers {
 
-// Installs the switches of this library with the response router: Battle, Item, Notify,
-// Player, Prop, Quest, Role and Town.
+// Installs every switch of this library with the response router.
 void RegisterCoreHandlers();
 
 }  // namespace handlers

@@ -1,0 +1,27 @@
+#include "handlers/awake_handlers.h"
+
+#include "handlers/handler_family.h"
+
+namespace handlers {
+
+void HandleAwakeResponse(session::GameSession& session, const std::string& action,
+                         const protocol::JsonValue& answer) {
+  if (action == "All_awake") return OnAwakeAllAwake(session, answer);
+  if (action == "Finish") return OnAwakeFinish(session, answer);
+  if (action == "Forge") return OnAwakeForge(session, answer);
+  if (action == "Forge_info") return OnAwakeForgeInfo(session, answer);
+}
+
+void OnAwakeAllAwake(session::GameSession&, const protocol::JsonValue&) {}
+
+void OnAwakeFinish(session::GameSession&, const protocol::JsonValue&) {}
+
+void OnAwakeForge(session::GameSession&, const protocol::JsonValue&) {}
+
+void OnAwakeForgeInfo(session::GameSession& session, const protocol::JsonValue& answer) {
+  session.responses.answered = 1;
+  session.counters.awake = ReadInt(answer, "flowers");
+  KeepAnswer(session.responses.shared_answer, answer);
+}
+
+}  // namespace handlers
