@@ -1,5 +1,6 @@
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -125,12 +126,15 @@ int64_t ReadCount(ByteStream& stream, FieldType count_type) {
 
 class Decoder {
  public:
-  Decoder(ByteStream& stream, DecodeProblem& problem) : stream_(stream), problem_(problem) {}
+  Decoder(ByteStream& stream, DecodeProblem& problem)
+      : stream_(stream),
+        problem_(problem),
+        elements_left_(int64_t{stream.bytesAvailable()} + kSpareElements) {}
 
   JsonValue Record(json_object* fields, int depth) {
     JsonValue record = NewObject();
     if (depth > kMaxRecordDepth) {
-      Fail("records nest deeper than " + std::to_string(kMaxRecordDepth));
+      Note("records nest deeper than " + std::to_string(kMaxRecordDepth));
       return record;
     }
     if (json_detail::NodeType(fields) != kJsonObject) return record;
@@ -139,15 +143,14 @@ class Decoder {
       const auto* name = static_cast<const char*>(lh_entry_k(e));
       if (stream_.bytesAvailable() <= 0) MarkShort(record, name);
       Field(record, name, static_cast<json_object*>(lh_entry_v(e)), depth);
-      if (problem_.protocol_error) break;
     }
     return record;
   }
 
  private:
-  void Fail(std::string what) {
-    problem_.protocol_error = true;
-    problem_.what = std::move(what);
+  // The first oddity names the answer's trouble; later ones add nothing new.
+  void Note(std::string what) {
+    if (problem_.what.empty()) problem_.what = std::move(what);
   }
 
   // The member keeps the place where it was first set and ends naming the last field.
@@ -160,12 +163,20 @@ class Decoder {
     }
   }
 
-  // Checked before anything is read or allocated for the elements.
-  bool CountFits(int64_t count, const char* name) {
-    if (count <= stream_.bytesAvailable()) return true;
-    Fail("count " + std::to_string(count) + " of \"" + name + "\" exceeds the " +
-         std::to_string(stream_.bytesAvailable()) + " bytes left");
-    return false;
+  // Decided before anything is read or allocated for the elements, so no loop runs past
+  // the input: the elements a count may make are at most the bytes left, and all arrays of
+  // an answer together at most its bytes and a small allowance.
+  int64_t Capped(int64_t count, const char* name) {
+    if (count <= 0) return 0;
+    const int64_t room = std::min<int64_t>(stream_.bytesAvailable(), elements_left_);
+    if (count > room) {
+      Note("count " + std::to_string(count) + " of \"" + name + "\" exceeds the " +
+           std::to_string(room) + " elements the bytes left allow; " + std::to_string(room) +
+           " read");
+      count = room;
+    }
+    elements_left_ -= count;
+    return count;
   }
 
   json_detail::NodeRef Value(FieldType type) {
@@ -196,8 +207,7 @@ class Decoder {
 
   void Array(JsonValue& record, const char* name, json_object* description, int depth) {
     const auto count_type = codec_detail::CountTypeOf(TypeName(Member(description, "arrlen")));
-    const int64_t count = count_type ? ReadCount(stream_, *count_type) : 0;
-    if (!CountFits(count, name)) return;
+    const int64_t count = Capped(count_type ? ReadCount(stream_, *count_type) : 0, name);
     JsonValue values = NewArray();
     json_object* const element = Member(description, "arr");
     if (json_detail::NodeType(element) == kJsonString) {
@@ -213,8 +223,7 @@ class Decoder {
   }
 
   void List(JsonValue& record, const char* name, json_object* description, int depth) {
-    const int64_t count = stream_.readByte();
-    if (!CountFits(count, name)) return;
+    const int64_t count = Capped(stream_.readByte(), name);
     JsonValue values = NewArray();
     json_object* const fields = json_object_array_length(description) > 0
                                     ? json_object_array_get_idx(description, 0)
@@ -224,14 +233,12 @@ class Decoder {
   }
 
   void Records(JsonValue& values, int64_t count, json_object* fields, int depth) {
-    for (int64_t i = 0; i < count; ++i) {
-      Append(values, Shared(Record(fields, depth + 1)));
-      if (problem_.protocol_error) return;
-    }
+    for (int64_t i = 0; i < count; ++i) Append(values, Shared(Record(fields, depth + 1)));
   }
 
   ByteStream& stream_;
   DecodeProblem& problem_;
+  int64_t elements_left_;
 };
 
 }  // namespace
@@ -247,7 +254,7 @@ JsonValue DecodeFields(ByteStream& stream, const JsonValue& field_object, Decode
   DecodeProblem found;
   // An error value holds no node and so reads as no fields.
   JsonValue record = Decoder(stream, found).Record(field_object.node(), 0);
-  if (found.protocol_error) problem = std::move(found);
+  if (!found.what.empty() && problem.what.empty()) problem.what = std::move(found.what);
   return record;
 }
 

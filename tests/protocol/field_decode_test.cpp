@@ -138,43 +138,77 @@ TEST(FieldDecode, ShortAnswerNamesTheLastFieldWithoutBytes) {
   }
 }
 
-TEST(FieldDecode, CountAboveTheBytesLeftIsAProtocolError) {
+// A count no bytes could fill is capped by the bytes left; what follows reads past the end
+// by the tolerant rule, and the answer stays an ordinary object.
+TEST(FieldDecode, CountAboveTheBytesLeftIsCappedByThem) {
   const struct {
     const char* fields;
     Bytes bytes;
-    const char* json;  // what was read before the error
+    const char* json;
+    int left = 0;  // elements of "Long" take no bytes
   } cases[] = {
       {R"({"a": "Byte", "c": {"arrlen": "UnsignedShort", "arr": "Byte"}, "z": "Byte"})",
        {0x01, 0xFF, 0xFF, 0x01, 0x02, 0x03},
-       R"({"a":1})"},
+       R"({"a":1,"c":[1,2,3],"BytesAvailableError":"z","z":0})"},
       {R"({"c": {"arrlen": "UnsignedInt", "arr": {"x": "Byte"}}})",
        {0xFF, 0xFF, 0xFF, 0xFF, 0x01},
-       "{}"},
-      {R"({"c": {"arrlen": "Int", "arr": "Long"}})", {0x02, 0x00, 0x00, 0x00, 0x01}, "{}"},
-      {R"({"recs": [{"a": "Byte"}]})", {0x7F, 0x01, 0x02, 0x03}, "{}"},
-      // Found inside a nested record: what came before is kept, nothing after is read.
+       R"({"c":[{"x":1}]})"},
+      {R"({"c": {"arrlen": "Int", "arr": "Long"}})",
+       {0x02, 0x00, 0x00, 0x00, 0x01},
+       R"({"c":["NoReadError-c"]})",
+       1},
+      {R"({"recs": [{"a": "Byte"}]})",
+       {0x7F, 0x01, 0x02, 0x03},
+       R"({"recs":[{"a":1},{"a":2},{"a":3}]})"},
+      // Found inside a nested record: the rest of the answer is still read.
       {R"({"r": {"arrlen": "Byte", "arr": {"x": "Byte", "c": {"arrlen": "Byte", "arr": "Byte"}}},
           "z": "Byte"})",
        {0x02, 0x01, 0x00, 0x02, 0x09, 0x05},
-       R"({"r":[{"x":1,"c":[]},{"x":2}]})"},
+       R"({"r":[{"x":1,"c":[]},{"x":2,"c":[5]}],"BytesAvailableError":"z","z":0})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     const Decoded d = Decode(Parsed(c.fields), c.bytes);
-    EXPECT_TRUE(d.problem.protocol_error);
-    EXPECT_FALSE(d.problem.what.empty());
+    EXPECT_FALSE(d.problem.protocol_error);
+    EXPECT_NE(d.problem.what.find("count"), std::string::npos) << d.problem.what;
     EXPECT_EQ(JsonToText(d.record), c.json);
+    EXPECT_EQ(d.left, c.left);
   }
 }
 
-TEST(FieldDecode, RecordsNestedTooDeepAreAProtocolError) {
+// Elements that take no bytes cannot multiply: every array of an answer together makes at
+// most its bytes and a small allowance of elements.
+TEST(FieldDecode, ElementsThatTakeNoBytesStayWithinTheAnswersAllowance) {
+  constexpr int kOuter = 300;
+  Bytes bytes = {kOuter % 256, kOuter / 256, 0, 0};
+  for (int i = 0; i < kOuter; ++i) bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+  const auto size = static_cast<int64_t>(bytes.size());
+  const Decoded d = Decode(
+      Parsed(R"({"o": {"arrlen": "Int", "arr": {"n": {"arrlen": "Int", "arr": "Long"}}}})"), bytes);
+  const JsonValue outer = JsonGetMember(d.record, "o");
+  ASSERT_EQ(JsonArrayLength(outer), kOuter);
+  int64_t elements = kOuter;
+  for (int i = 0; i < kOuter; ++i) {
+    elements += JsonArrayLength(JsonGetMember(JsonArrayElement(outer, i), "n"));
+  }
+  // Capped by the bytes left alone, the inner arrays would make about 180,000.
+  EXPECT_LE(elements, size + kSpareElements);
+  EXPECT_GT(elements, size);  // the allowance is spent, not refused
+  EXPECT_FALSE(d.problem.protocol_error);
+  EXPECT_FALSE(d.problem.what.empty());
+}
+
+TEST(FieldDecode, RecordsNestedTooDeepStayEmpty) {
   Bytes bytes(kMaxRecordDepth + 1, 0x01);
   bytes.push_back(0x05);
   const Decoded deepest = Decode(NestedFieldObject(kMaxRecordDepth), bytes);
-  EXPECT_FALSE(deepest.problem.protocol_error);
+  EXPECT_TRUE(deepest.problem.what.empty());
   EXPECT_EQ(deepest.left, 1);
   const Decoded deeper = Decode(NestedFieldObject(kMaxRecordDepth + 1), bytes);
-  EXPECT_TRUE(deeper.problem.protocol_error);
+  EXPECT_FALSE(deeper.problem.protocol_error);
+  EXPECT_NE(deeper.problem.what.find("deeper"), std::string::npos) << deeper.problem.what;
+  // The innermost record, too deep, read nothing: its byte is left.
+  EXPECT_EQ(deeper.left, 1);
 }
 
 }  // namespace
