@@ -17,8 +17,7 @@ void ReceiveBuffer::Append(std::span<const uint8_t> received) {
   bytes_.insert(bytes_.end(), received.begin(), received.end());
 }
 
-void ReceiveBuffer::Consume(std::size_t count) {
-  read_ += std::min(count, size());
+void ReceiveBuffer::DropSpentFront() {
   if (read_ == bytes_.size()) {
     if (bytes_.capacity() > kKeptCapacity) {
       clear();
@@ -26,11 +25,11 @@ void ReceiveBuffer::Consume(std::size_t count) {
       bytes_.clear();
       read_ = 0;
     }
-  } else if (read_ * 2 >= bytes_.size()) {
-    // What moves is never more than what was spent since the last move.
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(read_));
-    read_ = 0;
+    return;
   }
+  // What moves is never more than what was spent since the last move.
+  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(read_));
+  read_ = 0;
 }
 
 void ReceiveBuffer::clear() {

@@ -32,7 +32,10 @@ class ReceiveBuffer {
   // The bytes not yet cut.
   std::span<const uint8_t> Unread() const { return {bytes_.data() + read_, size()}; }
   // Marks the first `count` unread bytes as cut.
-  void Consume(std::size_t count);
+  void Consume(std::size_t count) {
+    read_ += count < size() ? count : size();
+    if (read_ * 2 >= bytes_.size()) DropSpentFront();
+  }
 
   std::size_t size() const { return bytes_.size() - read_; }
   bool empty() const { return size() == 0; }
@@ -43,6 +46,8 @@ class ReceiveBuffer {
   friend bool operator==(const ReceiveBuffer& a, const ReceiveBuffer& b);
 
  private:
+  void DropSpentFront();
+
   std::vector<uint8_t> bytes_;
   std::size_t read_ = 0;
 };
