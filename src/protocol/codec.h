@@ -29,14 +29,15 @@ struct DecodeProblem {
   std::string what;             // for the log line; also set for an odd answer read tolerantly
 };
 
-// A record read past the end of its bytes still has every field; an answer may hold this
-// many more array elements than it has bytes (elements that take no bytes, such as "Long").
-inline constexpr int64_t kSpareElements = 1024;
+// Values (records, fields, elements) one decode makes beyond two per byte of its input:
+// records read past the end and elements that take no bytes ("Long") have no bytes of
+// their own. Past the allowance arrays end early.
+inline constexpr int64_t kSpareValues = 1024;
 
 // Reads one record by its field object. An array count larger than the bytes left is
-// capped by them (and by the answer's element allowance), the rest reading past the end
-// as 0, empty text or empty array; a record nested past kMaxRecordDepth stays empty. Both
-// are noted in `problem.what`; neither is a protocol error.
+// capped by them, the rest reading past the end as 0, empty text or empty array; arrays
+// end early past the value allowance; a record nested past kMaxRecordDepth stays empty.
+// Each is noted in `problem.what`; none is a protocol error.
 JsonValue DecodeFields(ByteStream& stream, const JsonValue& field_object, DecodeProblem& problem);
 
 struct DecodedMessage {

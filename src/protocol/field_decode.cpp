@@ -1,6 +1,5 @@
 #include <json-c/json.h>
 
-#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -129,7 +128,7 @@ class Decoder {
   Decoder(ByteStream& stream, DecodeProblem& problem)
       : stream_(stream),
         problem_(problem),
-        elements_left_(int64_t{stream.bytesAvailable()} + kSpareElements) {}
+        values_left_(2 * int64_t{stream.bytesAvailable()} + kSpareValues) {}
 
   JsonValue Record(json_object* fields, int depth) {
     JsonValue record = NewObject();
@@ -141,7 +140,11 @@ class Decoder {
     for (lh_entry* e = lh_table_head(json_object_get_object(fields)); e != nullptr;
          e = lh_entry_next(e)) {
       const auto* name = static_cast<const char*>(lh_entry_k(e));
-      if (stream_.bytesAvailable() <= 0) MarkShort(record, name);
+      if (stream_.bytesAvailable() <= 0) {
+        MarkShort(record, name);
+        --values_left_;
+      }
+      --values_left_;
       Field(record, name, static_cast<json_object*>(lh_entry_v(e)), depth);
     }
     return record;
@@ -164,19 +167,27 @@ class Decoder {
   }
 
   // Decided before anything is read or allocated for the elements, so no loop runs past
-  // the input: the elements a count may make are at most the bytes left, and all arrays of
-  // an answer together at most its bytes and a small allowance.
+  // the input: a count makes at most as many elements as there are bytes left.
   int64_t Capped(int64_t count, const char* name) {
     if (count <= 0) return 0;
-    const int64_t room = std::min<int64_t>(stream_.bytesAvailable(), elements_left_);
+    const int64_t room = stream_.bytesAvailable();
     if (count > room) {
       Note("count " + std::to_string(count) + " of \"" + name + "\" exceeds the " +
-           std::to_string(room) + " elements the bytes left allow; " + std::to_string(room) +
-           " read");
-      count = room;
+           std::to_string(room) + " bytes left; " + std::to_string(room) + " read");
+      return room;
     }
-    elements_left_ -= count;
     return count;
+  }
+
+  // Elements read past the end, or taking no bytes, make values without bytes; an answer
+  // makes at most two values per byte and a small allowance, then its arrays end early.
+  bool Spend(const char* name) {
+    if (values_left_ > 0) {
+      --values_left_;
+      return true;
+    }
+    Note("elements of \"" + std::string(name) + "\" exceed the values the answer's bytes allow");
+    return false;
   }
 
   json_detail::NodeRef Value(FieldType type) {
@@ -213,11 +224,11 @@ class Decoder {
     if (json_detail::NodeType(element) == kJsonString) {
       const auto type = codec_detail::FieldTypeOf(TypeName(element));
       const std::string unread = std::string(kNoReadError) + name;
-      for (int64_t i = 0; i < count; ++i) {
+      for (int64_t i = 0; i < count && Spend(name); ++i) {
         Append(values, type ? Value(*type) : json_detail::MakeScalar(std::string_view(unread)));
       }
     } else {
-      Records(values, count, element, depth);
+      Records(values, count, element, depth, name);
     }
     Put(record, name, Shared(values));
   }
@@ -228,17 +239,19 @@ class Decoder {
     json_object* const fields = json_object_array_length(description) > 0
                                     ? json_object_array_get_idx(description, 0)
                                     : nullptr;
-    Records(values, count, fields, depth);
+    Records(values, count, fields, depth, name);
     Put(record, name, Shared(values));
   }
 
-  void Records(JsonValue& values, int64_t count, json_object* fields, int depth) {
-    for (int64_t i = 0; i < count; ++i) Append(values, Shared(Record(fields, depth + 1)));
+  void Records(JsonValue& values, int64_t count, json_object* fields, int depth, const char* name) {
+    for (int64_t i = 0; i < count && Spend(name); ++i) {
+      Append(values, Shared(Record(fields, depth + 1)));
+    }
   }
 
   ByteStream& stream_;
   DecodeProblem& problem_;
-  int64_t elements_left_;
+  int64_t values_left_;
 };
 
 }  // namespace

@@ -176,26 +176,47 @@ TEST(FieldDecode, CountAboveTheBytesLeftIsCappedByThem) {
   }
 }
 
-// Elements that take no bytes cannot multiply: every array of an answer together makes at
-// most its bytes and a small allowance of elements.
-TEST(FieldDecode, ElementsThatTakeNoBytesStayWithinTheAnswersAllowance) {
-  constexpr int kOuter = 300;
-  Bytes bytes = {kOuter % 256, kOuter / 256, 0, 0};
-  for (int i = 0; i < kOuter; ++i) bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0x7F});
-  const auto size = static_cast<int64_t>(bytes.size());
-  const Decoded d = Decode(
-      Parsed(R"({"o": {"arrlen": "Int", "arr": {"n": {"arrlen": "Int", "arr": "Long"}}}})"), bytes);
-  const JsonValue outer = JsonGetMember(d.record, "o");
-  ASSERT_EQ(JsonArrayLength(outer), kOuter);
-  int64_t elements = kOuter;
-  for (int i = 0; i < kOuter; ++i) {
-    elements += JsonArrayLength(JsonGetMember(JsonArrayElement(outer, i), "n"));
+// Every value of a decoded record, the record itself included.
+int64_t CountValues(const JsonValue& v) {
+  int64_t n = 1;
+  if (JsonGetType(v) == kJsonArray) {
+    for (int i = 0; i < JsonArrayLength(v); ++i) n += CountValues(JsonArrayElement(v, i));
+  } else if (JsonGetType(v) == kJsonObject) {
+    for (const std::string& name : JsonMemberNames(v)) n += CountValues(JsonGetMember(v, name));
   }
-  // Capped by the bytes left alone, the inner arrays would make about 180,000.
-  EXPECT_LE(elements, size + kSpareElements);
-  EXPECT_GT(elements, size);  // the allowance is spent, not refused
-  EXPECT_FALSE(d.problem.protocol_error);
-  EXPECT_FALSE(d.problem.what.empty());
+  return n;
+}
+
+// Values without bytes of their own cannot multiply: elements that take none, or wide
+// records read past the end. Capped by the bytes left alone, the first would make about
+// 180,000 values, the second 5 per byte.
+TEST(FieldDecode, ValuesWithoutBytesStayWithinTheAnswersAllowance) {
+  Bytes zero_width = {0x2C, 0x01, 0, 0};  // 300 records, each with a count of 2^31 - 1
+  for (int i = 0; i < 300; ++i) zero_width.insert(zero_width.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+  Bytes wide = {0xFF, 0xFF, 0xFF, 0x7F};  // 2^31 - 1 records of four Ints, 1,000 bytes
+  wide.resize(4 + 1000, 0x01);
+  const struct {
+    const char* name;
+    const char* fields;
+    Bytes bytes;
+  } cases[] = {
+      {"elements of no bytes",
+       R"({"o": {"arrlen": "Int", "arr": {"n": {"arrlen": "Int", "arr": "Long"}}}})", zero_width},
+      {"wide records past the end",
+       R"({"r": {"arrlen": "Int", "arr": {"a": "Int", "b": "Int", "c": "Int", "d": "Int"}}})",
+       wide},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto size = static_cast<int64_t>(c.bytes.size());
+    const Decoded d = Decode(Parsed(c.fields), c.bytes);
+    const int64_t values = CountValues(d.record);
+    // A few over: the record under way still gets its fields.
+    EXPECT_LE(values, 2 * size + kSpareValues + 8);
+    EXPECT_GT(values, 2 * size);  // the allowance is spent, not refused
+    EXPECT_FALSE(d.problem.protocol_error);
+    EXPECT_FALSE(d.problem.what.empty());
+  }
 }
 
 TEST(FieldDecode, RecordsNestedTooDeepStayEmpty) {
