@@ -14,6 +14,7 @@ constexpr std::size_t kKeptCapacity = std::size_t{256} << 10;
 }  // namespace
 
 void ReceiveBuffer::Append(std::span<const uint8_t> received) {
+  if (read_ > 0 && read_ * 2 >= bytes_.size()) DropSpentFront();
   bytes_.insert(bytes_.end(), received.begin(), received.end());
 }
 

@@ -19,10 +19,10 @@ enum class FrameCut {
 };
 
 // A link's receive buffer. Bytes arrive at the back; frames are cut from the front by
-// moving a read position, and the spent front is dropped in one move only once it is at
-// least half of what is held, so a burst of any number of frames costs time linear in
-// its bytes. The read position lives here, so a nested pass goes on where an outer one
-// stopped.
+// moving a read position. The spent front is dropped when everything is cut, or in one
+// move when bytes arrive and it is at least half of what is held, so a burst of any number
+// of frames costs time linear in its bytes. The read position lives here, so a nested
+// pass goes on where an outer one stopped.
 class ReceiveBuffer {
  public:
   ReceiveBuffer() = default;
@@ -34,7 +34,7 @@ class ReceiveBuffer {
   // Marks the first `count` unread bytes as cut.
   void Consume(std::size_t count) {
     read_ += count < size() ? count : size();
-    if (read_ * 2 >= bytes_.size()) DropSpentFront();
+    if (read_ == bytes_.size()) DropSpentFront();
   }
 
   std::size_t size() const { return bytes_.size() - read_; }
