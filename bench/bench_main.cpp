@@ -3,6 +3,7 @@
 // Goals are reported, never asserted: a slow machine is no failure.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -108,6 +109,31 @@ void Goal(const char* what, bool measured, bool met, const std::string& figure) 
                         : "MISSED");
 }
 
+// Linear means the time per MiB stays flat from 1 to 8 MiB; a cut that moves the rest of the
+// buffer per frame makes it grow with the burst.
+void PrintBurstGrowth(const PairReporter& reporter) {
+  const Pair* first = Lookup(reporter, "one burst of 1 MiB");
+  if (first == nullptr) {
+    Goal("one burst: time linear in its size over 1-8 MiB", false, false, "");
+    return;
+  }
+  std::printf("  one burst, time per MiB relative to 1 MiB (project / reference):");
+  double worst = 0;
+  for (const int mib : {1, 2, 4, 8}) {
+    const Pair* p = Lookup(reporter, "one burst of " + std::to_string(mib) + " MiB");
+    if (p == nullptr) continue;
+    const double project = p->project.seconds / mib / first->project.seconds;
+    const double reference = p->reference.seconds / mib / first->reference.seconds;
+    worst = std::max(worst, project);
+    std::printf("  %d MiB %.2f / %.2f", mib, project, reference);
+  }
+  std::printf("\n");
+  char figure[64];
+  std::snprintf(figure, sizeof figure, "%.2fx per MiB", worst);
+  Goal("one burst: time linear in its size over 1-8 MiB (per MiB within 1.5x)", true, worst <= 1.5,
+       figure);
+}
+
 void PrintGoals(const PairReporter& reporter) {
   std::printf("\nGoals (reported, not asserted)\n");
   char figure[64];
@@ -130,6 +156,12 @@ void PrintGoals(const PairReporter& reporter) {
     std::snprintf(figure, sizeof figure, "%.2fx", ratio);
     Goal((name + " within 1.2x of zlib").c_str(), true, ratio <= 1.2, figure);
   }
+  const Pair* burst = Lookup(reporter, "one burst of 8 MiB");
+  const double burst_ratio = burst ? burst->project.seconds / burst->reference.seconds : 0;
+  std::snprintf(figure, sizeof figure, "%.2fx", burst_ratio);
+  Goal("one burst of 8 MiB of small frames within 2x of the reference", burst != nullptr,
+       burst_ratio <= 2, figure);
+  PrintBurstGrowth(reporter);
   const Pair* load = Lookup(reporter, "definition load");
   Goal("carried definition loaded in under 100 ms", load != nullptr,
        load != nullptr && load->project.seconds < 0.1,
@@ -148,7 +180,8 @@ void PrintPairs(const PairReporter& reporter) {
   }
   std::printf(
       "\nReferences: decode and encode: a hand-written codec of the same messages into plain\n"
-      "structs; CutFrame: a splitter with a read offset; InflateBytes: zlib's uncompress into a\n"
+      "structs; CutFrame and one burst: a splitter with a read offset; InflateBytes: zlib's "
+      "uncompress into a\n"
       "preallocated buffer; definition load: one json-c parse of the inflated text.\n");
   PrintGoals(reporter);
 }

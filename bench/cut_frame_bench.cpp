@@ -63,13 +63,11 @@ void RegisterPair(std::size_t chunk) {
   benchmark::RegisterBenchmark((name + "/project").c_str(), [chunk](benchmark::State& state) {
     const Bytes stream = Stream();
     for (auto _ : state) {
-      Bytes buffer;
+      protocol::ReceiveBuffer buffer;
       Bytes frame;
       int frames = 0;
       for (std::size_t at = 0; at < stream.size(); at += chunk) {
-        const std::size_t end = std::min(stream.size(), at + chunk);
-        buffer.insert(buffer.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
-                      stream.begin() + static_cast<std::ptrdiff_t>(end));
+        buffer.Append({stream.data() + at, std::min(chunk, stream.size() - at)});
         while (protocol::CutFrame(buffer, frame) == protocol::FrameCut::kFrame) ++frames;
       }
       if (frames != kFrames) state.SkipWithError("frames lost");
@@ -94,12 +92,57 @@ void RegisterPair(std::size_t chunk) {
   });
 }
 
+// A burst of `mib` MiB of the smallest frames (a length of 2: the two ids), all in one arrival.
+Bytes Burst(std::size_t mib) {
+  constexpr uint8_t kSmallFrame[] = {0x02, 0x00, 0x00, 0x00, 0xBB, 0x02};
+  const std::size_t frames = (mib << 20) / sizeof kSmallFrame;
+  Bytes burst;
+  burst.reserve(frames * sizeof kSmallFrame);
+  for (std::size_t i = 0; i < frames; ++i) {
+    burst.insert(burst.end(), std::begin(kSmallFrame), std::end(kSmallFrame));
+  }
+  return burst;
+}
+
+void RegisterBurstPair(std::size_t mib) {
+  const std::string name = "one burst of " + std::to_string(mib) + " MiB of small frames";
+  const auto frames = static_cast<int64_t>((mib << 20) / 6);
+  benchmark::RegisterBenchmark((name + "/project").c_str(), [mib, frames](benchmark::State& state) {
+    const Bytes burst = Burst(mib);
+    for (auto _ : state) {
+      protocol::ReceiveBuffer buffer;
+      buffer.Append(burst);
+      Bytes frame;
+      int64_t cut = 0;
+      while (protocol::CutFrame(buffer, frame) == protocol::FrameCut::kFrame) ++cut;
+      if (cut != frames) state.SkipWithError("frames lost");
+      benchmark::DoNotOptimize(frame);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(burst.size()));
+  });
+  benchmark::RegisterBenchmark(
+      (name + "/reference").c_str(), [mib, frames](benchmark::State& state) {
+        const Bytes burst = Burst(mib);
+        for (auto _ : state) {
+          ReferenceSplitter splitter;
+          splitter.Append(burst.data(), burst.size());
+          Bytes frame;
+          int64_t cut = 0;
+          while (splitter.Cut(frame)) ++cut;
+          if (cut != frames) state.SkipWithError("frames lost");
+          benchmark::DoNotOptimize(frame);
+        }
+        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(burst.size()));
+      });
+}
+
 }  // namespace
 
 void RegisterCutFrameBenchmarks() {
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
     RegisterPair(chunk);
   }
+  for (const std::size_t mib : {1, 2, 4, 8}) RegisterBurstPair(mib);
 }
 
 }  // namespace bench

@@ -38,13 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const protocol::ProtocolDefinitions& defs = CarriedDefinitions();
   const std::span<const uint8_t> choices(data, kChunkChoices);
   const std::span<const uint8_t> stream(data + kChunkChoices, size - kChunkChoices);
-  std::vector<uint8_t> buffer;
+  protocol::ReceiveBuffer buffer;
   std::vector<uint8_t> frame;
   std::size_t at = 0;
   for (std::size_t i = 0; at < stream.size(); ++i) {
     const std::size_t chunk = std::min(ChunkSize(choices[i % kChunkChoices]), stream.size() - at);
-    buffer.insert(buffer.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
-                  stream.begin() + static_cast<std::ptrdiff_t>(at + chunk));
+    buffer.Append(stream.subspan(at, chunk));
     at += chunk;
     // One pass per arrival, as the link does it.
     for (;;) {
@@ -53,10 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (cut == protocol::FrameCut::kTooLong) return 0;  // the link is closed
       if (cut != protocol::FrameCut::kFrame) break;
       fuzz::Check(buffer.size() + frame.size() + 4 == before, "a cut takes exactly one frame");
+      fuzz::Check(std::equal(frame.begin(), frame.end(),
+                             stream.begin() +
+                                 static_cast<std::ptrdiff_t>(at - buffer.size() - frame.size())),
+                  "a frame holds the bytes that arrived for it");
       const protocol::DecodedMessage message = protocol::DecodeMessage(defs, frame);
-      fuzz::Check(
-          message.problem.protocol_error || message.action.empty() || !message.module.empty(),
-          "an action name comes with its module");
+      fuzz::Check(!message.problem.protocol_error, "a well-framed answer never breaks the link");
+      fuzz::Check(message.action.empty() || !message.module.empty(),
+                  "an action name comes with its module");
       protocol::JsonToText(message.answer);
     }
   }

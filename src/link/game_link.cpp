@@ -35,6 +35,20 @@ LinkClosedHandler& ClosedHandler() {
 
 int CrossOf(const GameLink& link) { return link.kind == LinkKind::Cross ? 1 : 0; }
 
+void Drain(GameLink& link);
+
+void PostDrain(GameLink& link) {
+  if (link.drain_posted) return;
+  link.drain_posted = true;
+  QMetaObject::invokeMethod(
+      &link, [&link] { Drain(link); }, Qt::QueuedConnection);
+}
+
+ReceiveBuffer& BufferOf(session::GameSession& owner, const GameLink& link) {
+  return link.kind == LinkKind::Cross ? owner.connection.cross_buffer
+                                      : owner.connection.game_buffer;
+}
+
 void Drain(GameLink& link) {
   link.drain_posted = false;
   if (link.aborted) return;
@@ -45,7 +59,17 @@ void Drain(GameLink& link) {
   // A handler may drop the link from its session (a relogin); keep it until we return.
   std::shared_ptr<GameLink> keep =
       link.kind == LinkKind::Cross ? owner->connection.cross_link : owner->connection.game_link;
-  if (!DrainReceiveBuffer(*owner, CrossOf(link))) CloseBrokenLink(link);
+  switch (DrainReceiveBuffer(*owner, CrossOf(link))) {
+    case DrainEnd::kWaiting:
+      break;
+    case DrainEnd::kMore:
+      // Timers, window events and other links get their turn before the next pass.
+      if (!link.aborted) PostDrain(link);
+      break;
+    case DrainEnd::kBroken:
+      CloseBrokenLink(link);
+      break;
+  }
 }
 
 void OnReadyRead(GameLink& link) {
@@ -54,22 +78,30 @@ void OnReadyRead(GameLink& link) {
   std::shared_ptr<session::GameSession> owner = link.session.lock();
   if (!owner) return;
   const QByteArray bytes = link.socket.readAll();
-  auto& buffer =
-      link.kind == LinkKind::Cross ? owner->connection.cross_buffer : owner->connection.game_buffer;
-  buffer.insert(buffer.end(), bytes.begin(), bytes.end());
-  if (!link.drain_posted) {
-    link.drain_posted = true;
-    QMetaObject::invokeMethod(
-        &link, [&link] { Drain(link); }, Qt::QueuedConnection);
-  }
+  BufferOf(*owner, link)
+      .Append({reinterpret_cast<const uint8_t*>(bytes.constData()),
+               static_cast<std::size_t>(bytes.size())});
+  PostDrain(link);
 }
+
+void PostClosed(GameLink& link);
 
 void OnClosed(GameLink& link) {
   if (link.aborted || link.close_handled) return;
+  // Frames received before the close are routed first, as they were sent.
+  if (link.drain_posted) {
+    PostClosed(link);
+    return;
+  }
   link.close_handled = true;
   std::shared_ptr<session::GameSession> owner = link.session.lock();
   if (!owner) return;
-  if (link.kind != LinkKind::Policy) EndWaitsOnLink(owner->connection, CrossOf(link));
+  if (link.kind != LinkKind::Policy) {
+    EndWaitsOnLink(owner->connection, CrossOf(link));
+    // What a dead connection left half received can never be completed; its memory
+    // (up to a whole frame's bound) goes back at once.
+    if (LinkOf(*owner, CrossOf(link)) == &link) BufferOf(*owner, link).clear();
+  }
   if (ClosedHandler()) ClosedHandler()(*owner, link);
 }
 

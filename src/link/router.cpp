@@ -127,10 +127,11 @@ bool HasResponseHandler(std::string_view module) { return Handlers().count(modul
 
 bool RouteResponse(session::GameSession& session, std::span<const uint8_t> frame, int cross) {
   DecodedMessage message = DecodeMessage(app::Program().definitions, frame);
-  if (message.problem.protocol_error) {
+  // An odd answer is logged and read by the tolerant rules; only broken framing closes the link.
+  if (!message.problem.what.empty()) {
     app::LogLine(session, "[协议]", "收到错误数据:" + message.problem.what);
-    return false;
   }
+  if (message.problem.protocol_error) return false;
 
   const int debug_file = session.events.holy_land.ProtocolLogFile;
   if (debug_file > 0) {
@@ -154,24 +155,27 @@ bool RouteResponse(session::GameSession& session, std::span<const uint8_t> frame
   return true;
 }
 
-bool DrainReceiveBuffer(session::GameSession& session, int cross) {
+DrainEnd DrainReceiveBuffer(session::GameSession& session, int cross) {
   std::vector<uint8_t> frame;
-  for (;;) {
-    // The live buffer: a nested drain inside a handler's wait takes the next
-    // frames from the same front, so nothing is routed twice or lost.
+  std::size_t bytes = 0;
+  for (int frames = 0; frames < kFramesPerPass && bytes < kBytesPerPass; ++frames) {
+    // The live buffer and its read position: a nested pass inside a handler's wait takes
+    // the next frames from the same front, so nothing is routed twice or lost.
     auto& buffer = cross ? session.connection.cross_buffer : session.connection.game_buffer;
     switch (CutFrame(buffer, frame)) {
       case FrameCut::kIncomplete:
       case FrameCut::kNonPositive:
-        return true;
+        return DrainEnd::kWaiting;
       case FrameCut::kTooLong:
         app::LogLine(session, "[协议]", "收到错误数据:帧长度超出上限");
-        return false;
+        return DrainEnd::kBroken;
       case FrameCut::kFrame:
-        if (!RouteResponse(session, frame, cross)) return false;
+        bytes += frame.size();
+        if (!RouteResponse(session, frame, cross)) return DrainEnd::kBroken;
         break;
     }
   }
+  return DrainEnd::kMore;
 }
 
 }  // namespace protocol

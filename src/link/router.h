@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -29,8 +30,19 @@ bool HasResponseHandler(std::string_view module);
 // outside input (the caller closes the link).
 bool RouteResponse(session::GameSession& session, std::span<const uint8_t> frame, int cross);
 
-// Cuts and routes every whole frame in the link's receive buffer. False after a
-// protocol error (the rest of the buffer is left alone).
-bool DrainReceiveBuffer(session::GameSession& session, int cross);
+// One pass routes at most this many frames, or this many bytes of frames (at least one
+// frame), then yields to the event loop, so a burst never stalls timers or other links.
+inline constexpr int kFramesPerPass = 256;
+inline constexpr std::size_t kBytesPerPass = std::size_t{256} << 10;
+
+enum class DrainEnd {
+  kWaiting,  // no whole frame is left: the next bytes start the next pass
+  kMore,     // the pass reached its bound with whole frames left: post another pass
+  kBroken,   // a protocol error: the link must be closed (the rest is left alone)
+};
+
+// Cuts and routes the whole frames at the front of the link's receive buffer, within the
+// bounds of one pass.
+DrainEnd DrainReceiveBuffer(session::GameSession& session, int cross);
 
 }  // namespace protocol

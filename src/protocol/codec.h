@@ -25,12 +25,19 @@ bool EncodeFields(ByteStream& stream, const JsonValue& params, const JsonValue& 
 
 // What decoding found wrong with a frame from outside.
 struct DecodeProblem {
-  bool protocol_error = false;  // a bound was broken: the link must be closed
-  std::string what;             // for the log line
+  bool protocol_error = false;  // the framing is broken: the link must be closed
+  std::string what;             // for the log line; also set for an odd answer read tolerantly
 };
 
-// Reads one record by its field object. An array count larger than the bytes left,
-// or records nested past kMaxRecordDepth, is a protocol error.
+// Values (records, fields, elements) one decode makes beyond two per byte of its input:
+// records read past the end and elements that take no bytes ("Long") have no bytes of
+// their own. Past the allowance arrays end early.
+inline constexpr int64_t kSpareValues = 1024;
+
+// Reads one record by its field object. An array count larger than the bytes left is
+// capped by them, the rest reading past the end as 0, empty text or empty array; arrays
+// end early past the value allowance; a record nested past kMaxRecordDepth stays empty.
+// Each is noted in `problem.what`; none is a protocol error.
 JsonValue DecodeFields(ByteStream& stream, const JsonValue& field_object, DecodeProblem& problem);
 
 struct DecodedMessage {
@@ -41,8 +48,9 @@ struct DecodedMessage {
 };
 
 // Decodes one frame (the bytes after its length field): ids, then the fields, or a
-// zlib stream (78 9C) of those. A compressed frame that would inflate past its room
-// is a protocol error; one that does not inflate gives empty names.
+// zlib stream (78 9C) of those. A compressed frame that does not inflate, or would
+// inflate past its room, gives empty names (the latter noted in `problem.what`); only a
+// frame longer than kMaxFrameLength is a protocol error.
 DecodedMessage DecodeMessage(const ProtocolDefinitions& defs, std::span<const uint8_t> frame);
 
 struct EncodedRequest {

@@ -125,29 +125,35 @@ int64_t ReadCount(ByteStream& stream, FieldType count_type) {
 
 class Decoder {
  public:
-  Decoder(ByteStream& stream, DecodeProblem& problem) : stream_(stream), problem_(problem) {}
+  Decoder(ByteStream& stream, DecodeProblem& problem)
+      : stream_(stream),
+        problem_(problem),
+        values_left_(2 * int64_t{stream.bytesAvailable()} + kSpareValues) {}
 
   JsonValue Record(json_object* fields, int depth) {
     JsonValue record = NewObject();
     if (depth > kMaxRecordDepth) {
-      Fail("records nest deeper than " + std::to_string(kMaxRecordDepth));
+      Note("records nest deeper than " + std::to_string(kMaxRecordDepth));
       return record;
     }
     if (json_detail::NodeType(fields) != kJsonObject) return record;
     for (lh_entry* e = lh_table_head(json_object_get_object(fields)); e != nullptr;
          e = lh_entry_next(e)) {
       const auto* name = static_cast<const char*>(lh_entry_k(e));
-      if (stream_.bytesAvailable() <= 0) MarkShort(record, name);
+      if (stream_.bytesAvailable() <= 0) {
+        MarkShort(record, name);
+        --values_left_;
+      }
+      --values_left_;
       Field(record, name, static_cast<json_object*>(lh_entry_v(e)), depth);
-      if (problem_.protocol_error) break;
     }
     return record;
   }
 
  private:
-  void Fail(std::string what) {
-    problem_.protocol_error = true;
-    problem_.what = std::move(what);
+  // The first oddity names the answer's trouble; later ones add nothing new.
+  void Note(std::string what) {
+    if (problem_.what.empty()) problem_.what = std::move(what);
   }
 
   // The member keeps the place where it was first set and ends naming the last field.
@@ -160,11 +166,27 @@ class Decoder {
     }
   }
 
-  // Checked before anything is read or allocated for the elements.
-  bool CountFits(int64_t count, const char* name) {
-    if (count <= stream_.bytesAvailable()) return true;
-    Fail("count " + std::to_string(count) + " of \"" + name + "\" exceeds the " +
-         std::to_string(stream_.bytesAvailable()) + " bytes left");
+  // Decided before anything is read or allocated for the elements, so no loop runs past
+  // the input: a count makes at most as many elements as there are bytes left.
+  int64_t Capped(int64_t count, const char* name) {
+    if (count <= 0) return 0;
+    const int64_t room = stream_.bytesAvailable();
+    if (count > room) {
+      Note("count " + std::to_string(count) + " of \"" + name + "\" exceeds the " +
+           std::to_string(room) + " bytes left; " + std::to_string(room) + " read");
+      return room;
+    }
+    return count;
+  }
+
+  // Elements read past the end, or taking no bytes, make values without bytes; an answer
+  // makes at most two values per byte and a small allowance, then its arrays end early.
+  bool Spend(const char* name) {
+    if (values_left_ > 0) {
+      --values_left_;
+      return true;
+    }
+    Note("elements of \"" + std::string(name) + "\" exceed the values the answer's bytes allow");
     return false;
   }
 
@@ -196,42 +218,40 @@ class Decoder {
 
   void Array(JsonValue& record, const char* name, json_object* description, int depth) {
     const auto count_type = codec_detail::CountTypeOf(TypeName(Member(description, "arrlen")));
-    const int64_t count = count_type ? ReadCount(stream_, *count_type) : 0;
-    if (!CountFits(count, name)) return;
+    const int64_t count = Capped(count_type ? ReadCount(stream_, *count_type) : 0, name);
     JsonValue values = NewArray();
     json_object* const element = Member(description, "arr");
     if (json_detail::NodeType(element) == kJsonString) {
       const auto type = codec_detail::FieldTypeOf(TypeName(element));
       const std::string unread = std::string(kNoReadError) + name;
-      for (int64_t i = 0; i < count; ++i) {
+      for (int64_t i = 0; i < count && Spend(name); ++i) {
         Append(values, type ? Value(*type) : json_detail::MakeScalar(std::string_view(unread)));
       }
     } else {
-      Records(values, count, element, depth);
+      Records(values, count, element, depth, name);
     }
     Put(record, name, Shared(values));
   }
 
   void List(JsonValue& record, const char* name, json_object* description, int depth) {
-    const int64_t count = stream_.readByte();
-    if (!CountFits(count, name)) return;
+    const int64_t count = Capped(stream_.readByte(), name);
     JsonValue values = NewArray();
     json_object* const fields = json_object_array_length(description) > 0
                                     ? json_object_array_get_idx(description, 0)
                                     : nullptr;
-    Records(values, count, fields, depth);
+    Records(values, count, fields, depth, name);
     Put(record, name, Shared(values));
   }
 
-  void Records(JsonValue& values, int64_t count, json_object* fields, int depth) {
-    for (int64_t i = 0; i < count; ++i) {
+  void Records(JsonValue& values, int64_t count, json_object* fields, int depth, const char* name) {
+    for (int64_t i = 0; i < count && Spend(name); ++i) {
       Append(values, Shared(Record(fields, depth + 1)));
-      if (problem_.protocol_error) return;
     }
   }
 
   ByteStream& stream_;
   DecodeProblem& problem_;
+  int64_t values_left_;
 };
 
 }  // namespace
@@ -247,7 +267,7 @@ JsonValue DecodeFields(ByteStream& stream, const JsonValue& field_object, Decode
   DecodeProblem found;
   // An error value holds no node and so reads as no fields.
   JsonValue record = Decoder(stream, found).Record(field_object.node(), 0);
-  if (found.protocol_error) problem = std::move(found);
+  if (!found.what.empty() && problem.what.empty()) problem.what = std::move(found.what);
   return record;
 }
 

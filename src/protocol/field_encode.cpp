@@ -105,7 +105,7 @@ bool EncodeArray(ByteStream& stream, const JsonValue& values, const JsonValue& d
 bool EncodeList(ByteStream& stream, const JsonValue& values, const JsonValue& description,
                 int depth) {
   const int count = JsonArrayLength(values);
-  if (count > 0xFF) return false;  // the one count byte would wrap
+  if (count > 0x7F) return false;  // the one count byte is read back signed
   stream.writeByte(count);
   const JsonValue record = JsonArrayElement(description, 0);
   for (int i = 0; i < count; ++i) {

@@ -50,11 +50,15 @@ std::optional<FieldType> CountTypeOf(std::string_view name) {
 int64_t MaxCount(FieldType count_type) {
   switch (count_type) {
     case FieldType::kByte:
+      return 0x7F;
     case FieldType::kUnsignedByte:
       return 0xFF;
     case FieldType::kShort:
+      return 0x7FFF;
     case FieldType::kUnsignedShort:
       return 0xFFFF;
+    case FieldType::kInt:
+      return 0x7FFFFFFF;
     default:
       return 0xFFFFFFFF;
   }

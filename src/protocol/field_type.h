@@ -32,7 +32,8 @@ std::optional<FieldType> FieldTypeOf(std::string_view name);
 // Only six types can carry an array count.
 std::optional<FieldType> CountTypeOf(std::string_view name);
 
-// The largest count its width can carry.
+// The largest count the reader takes as that count: a signed type read back negative
+// would make the peer misread everything after it.
 int64_t MaxCount(FieldType count_type);
 
 // What a member of a field object describes.

@@ -28,9 +28,10 @@ DecodedMessage DecodeMessage(const ProtocolDefinitions& defs, std::span<const ui
     const std::size_t room =
         std::min(InflateRoom(frame.size()), static_cast<std::size_t>(kMaxFrameLength));
     bytes = InflateBytes(frame, room, &over_room);
+    // Dropped like one that does not inflate: one odd answer is no reason to drop the link.
     if (over_room) {
-      message.problem = {true, "compressed frame of " + std::to_string(frame.size()) +
-                                   " bytes inflates past " + std::to_string(room) + " bytes"};
+      message.problem.what = "compressed frame of " + std::to_string(frame.size()) +
+                             " bytes inflates past " + std::to_string(room) + " bytes; dropped";
       return message;
     }
     // A frame that does not inflate reads as ids 0: no names, dropped by the router.
@@ -51,6 +52,9 @@ DecodedMessage DecodeMessage(const ProtocolDefinitions& defs, std::span<const ui
   const JsonValue fields = AnswerFields(defs, message.module, message.action);
   if (fields.node() == nullptr) return message;
   message.answer = DecodeFields(stream, fields, message.problem);
+  if (!message.problem.what.empty()) {
+    message.problem.what = message.module + "." + message.action + ": " + message.problem.what;
+  }
   return message;
 }
 

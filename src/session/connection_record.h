@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/frames.h"
+
 namespace session {
 
 // A live socket link owned by the session that opened it.
@@ -23,8 +25,8 @@ struct ConnectionRecord {
   std::shared_ptr<GameLink> game_link;
   std::shared_ptr<GameLink> cross_link;
   std::shared_ptr<GameLink> policy_link;
-  std::vector<uint8_t> game_buffer;
-  std::vector<uint8_t> cross_buffer;
+  protocol::ReceiveBuffer game_buffer;
+  protocol::ReceiveBuffer cross_buffer;
   int32_t game_trailer = 0;
   int32_t cross_trailer = 0;
   std::string awaited;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalBlocker>
+#include <cstdint>
+
 #include "link/route_recorder.h"
 #include "link/send_and_wait.h"
 #include "platform/numbered_file.h"
@@ -233,6 +236,127 @@ TEST(Router, RoutesTheModulesOfItsTableInTheirOrder) {
   // A module outside the table takes no switch.
   EXPECT_FALSE(RegisterResponseHandler("Role_realm", [](auto&, const auto&, const auto&, int) {}));
   EXPECT_FALSE(HasResponseHandler("Role_realm"));
+}
+
+// Holds a link's data events back until every byte of a burst has reached its socket, so the
+// burst arrives as one data event, the way a fast server's burst does.
+void ReceiveAsOneDataEvent(ConnectedGame& g, const std::vector<uint8_t>& burst) {
+  QTcpSocket& socket = g.session->connection.game_link->socket;
+  QSignalBlocker held(&socket);
+  g.server.Send(burst);
+  ASSERT_TRUE(platform::WaitPumpingUntil(g.program.clock, 60000, [&] {
+    return socket.bytesAvailable() >= static_cast<qint64>(burst.size());
+  }));
+}
+
+// A burst of 2 MiB of the smallest answers routes every frame in order, in passes that
+// leave the event loop its turn: a program timer started by the first frame fires before
+// the last one is routed.
+TEST(Router, BurstOfSmallFramesLeavesTimersTheirTurn) {
+  ConnectedGame g;
+  ASSERT_TRUE(g.loaded && g.connected);
+  const std::vector<uint8_t> small = g.server.Frame("Quest.Update_quest", "{}");
+  ASSERT_EQ(small.size(), 6u);
+  const int total = (2 << 20) / 6;
+  std::vector<uint8_t> burst;
+  burst.reserve(small.size() * total);
+  for (int i = 0; i < total; ++i) burst.insert(burst.end(), small.begin(), small.end());
+
+  int routed = 0;
+  int routed_when_timer_fired = -1;
+  int routed_before_last = -1;
+  platform::ProgramTimer timer(g.program.clock, [&] {
+    if (routed_when_timer_fired < 0) routed_when_timer_fired = routed;
+  });
+  ASSERT_TRUE(RegisterResponseHandler("Quest", [&](auto&, const auto&, const auto&, int) {
+    if (++routed == 1) timer.Start(10);
+  }));
+  RouteRecorder last("Player", [&](const std::string&) { routed_before_last = routed; });
+
+  ReceiveAsOneDataEvent(g, burst);
+  // The next bytes bring the whole burst in with them.
+  g.server.Send(g.server.Frame("Player.Check", "{'state':1}"));
+  EXPECT_TRUE(
+      platform::WaitPumpingUntil(g.program.clock, 3'600'000, [&] { return !last.seen.empty(); }));
+  UnregisterResponseHandler("Quest");
+
+  EXPECT_EQ(routed, total);
+  EXPECT_EQ(routed_before_last, total);  // the frame after the burst came after all of it
+  EXPECT_GT(routed_when_timer_fired, 0);
+  EXPECT_LT(routed_when_timer_fired, total);
+  EXPECT_TRUE(g.session->connection.game_buffer.empty());
+}
+
+// One odd answer is logged and read by the tolerant rules; the link stays up and the next
+// answer is routed as usual.
+TEST(Router, OddAnswerIsLoggedWithoutClosingTheLink) {
+  ConnectedGame probe;
+  ASSERT_TRUE(probe.loaded);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> frame;
+    std::vector<std::string> items_seen;
+  };
+  // Item.Get_all_items claiming 65,535 items with the bytes of one.
+  const std::vector<uint8_t> overcounted = {0x0A, 0x00, 0x00, 0x00, 20,   1,    0xFF,
+                                            0xFF, 0x07, 0x00, 0x00, 0x00, 0x03, 0x00};
+  // Far more than 100 times its compressed size once inflated.
+  const std::vector<uint8_t> swollen = probe.server.CompressedFrame(
+      "Player.Info", "{'nickname':'" + std::string(200000, 'a') + "','level':1,'server_time':1}");
+  ASSERT_LT(swollen.size() * 100, 200000u);
+  const Case cases[] = {
+      {"count above the bytes left", overcounted, {"Get_all_items:"}},
+      {"inflates past its room", swollen, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectedGame g;
+    ASSERT_TRUE(g.loaded && g.connected);
+    int closed = 0;
+    SetLinkClosedHandler([&](session::GameSession&, session::GameLink&) { ++closed; });
+    RouteRecorder item("Item");
+    RouteRecorder player("Player");
+    g.server.Send(c.frame);
+    g.server.Send(g.server.Frame("Player.Check", "{'state':1}"));
+    platform::WaitPumpingUntil(g.program.clock, 2000, [&] { return !player.seen.empty(); });
+    Pump(g, 100);
+    SetLinkClosedHandler(nullptr);
+
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(g.session->connection.game_link->socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(player.seen, (std::vector<std::string>{"Check:{\"state\":1}"}));
+    ASSERT_EQ(item.seen.size(), c.items_seen.size());
+    for (size_t i = 0; i < item.seen.size(); ++i) {
+      EXPECT_EQ(item.seen[i].rfind(c.items_seen[i], 0), 0u) << item.seen[i];
+      // The one item there is comes first; the rest read past the end.
+      EXPECT_NE(item.seen[i].find("{\"item_id\":7,\"num\":3}"), std::string::npos) << item.seen[i];
+    }
+    EXPECT_NE(g.program.ui.LogText().find("[协议]"), std::string::npos);
+  }
+}
+
+// A connection that dies holding most of a large frame gives that memory back.
+TEST(Router, LostLinkGivesBackWhatItsPartialFrameHeld) {
+  ConnectedGame g;
+  ASSERT_TRUE(g.loaded && g.connected);
+  std::vector<uint8_t> partial = {0x00, 0x00, 0x80, 0x00, 187, 2};  // claims 8 MiB
+  partial.resize(std::size_t{4} << 20, 0xAA);
+  g.server.Send(partial);
+  ASSERT_TRUE(platform::WaitPumpingUntil(g.program.clock, 60000, [&] {
+    return g.session->connection.game_buffer.size() == partial.size();
+  }));
+  ASSERT_GE(g.session->connection.game_buffer.capacity(), partial.size());
+
+  size_t capacity_seen_by_handler = SIZE_MAX;
+  SetLinkClosedHandler([&](session::GameSession& s, session::GameLink&) {
+    capacity_seen_by_handler = s.connection.game_buffer.capacity();
+  });
+  g.server.CloseClients();
+  platform::WaitPumpingUntil(g.program.clock, 2000,
+                             [&] { return capacity_seen_by_handler != SIZE_MAX; });
+  SetLinkClosedHandler(nullptr);
+  EXPECT_EQ(capacity_seen_by_handler, 0u);
+  EXPECT_TRUE(g.session->connection.game_buffer.empty());
 }
 
 }  // namespace

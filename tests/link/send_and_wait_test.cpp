@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include "link/definition_loader.h"
 #include "link/route_recorder.h"
 #include "link/router.h"
 #include "support/connected_game.h"
@@ -154,6 +155,37 @@ TEST(SendRequestAndWait, WrongKindOfValueSendsNothing) {
   platform::WaitPumpingEvents(g.program.clock, 200);
   EXPECT_TRUE(g.server.requests().empty());
   EXPECT_NE(g.program.ui.LogText().find("[错误]"), std::string::npos);
+}
+
+// Item.Sort_item counts its items in a "Byte": 128 or more would reach the server negative.
+TEST(SendRequestAndWait, ArrayPastItsCountsRangeSendsNothing) {
+  struct Case {
+    int items;
+    int result;
+  };
+  for (const Case c : {Case{127, 1}, Case{128, 0}, Case{255, 0}}) {
+    SCOPED_TRACE(c.items);
+    ConnectedGame g;
+    ASSERT_TRUE(g.loaded && g.connected);
+    ASSERT_TRUE(LoadBuiltInProtocol(*g.session));
+    std::string items;
+    for (int i = 0; i < c.items; ++i) {
+      items += (i ? ",{'item_id':" : "{'item_id':") + std::to_string(i + 1) +
+               ",'original_pos_infos':[],'num':1}";
+    }
+    EXPECT_EQ(SendRequestAndWait(*g.session, "Item", "Sort_item",
+                                 "{'is_bag':1,'items':[" + items + "]}", WaitOptions().Timeout(1)),
+              c.result);
+    platform::WaitPumpingEvents(g.program.clock, 200);
+    if (c.result == 1) {
+      ASSERT_EQ(g.server.requests().size(), 1u);
+      EXPECT_EQ(JsonArrayLength(JsonGetMember(g.server.requests()[0].fields, "items")), c.items);
+      EXPECT_EQ(g.program.ui.LogText().find("[错误]"), std::string::npos);
+    } else {
+      EXPECT_TRUE(g.server.requests().empty());
+      EXPECT_NE(g.program.ui.LogText().find("[错误]"), std::string::npos);
+    }
+  }
 }
 
 TEST(SendRequestAndWait, NotificationDuringTheWaitIsRoutedWithoutEndingIt) {

@@ -138,43 +138,98 @@ TEST(FieldDecode, ShortAnswerNamesTheLastFieldWithoutBytes) {
   }
 }
 
-TEST(FieldDecode, CountAboveTheBytesLeftIsAProtocolError) {
+// A count no bytes could fill is capped by the bytes left; what follows reads past the end
+// by the tolerant rule, and the answer stays an ordinary object.
+TEST(FieldDecode, CountAboveTheBytesLeftIsCappedByThem) {
   const struct {
     const char* fields;
     Bytes bytes;
-    const char* json;  // what was read before the error
+    const char* json;
+    int left = 0;  // elements of "Long" take no bytes
   } cases[] = {
       {R"({"a": "Byte", "c": {"arrlen": "UnsignedShort", "arr": "Byte"}, "z": "Byte"})",
        {0x01, 0xFF, 0xFF, 0x01, 0x02, 0x03},
-       R"({"a":1})"},
+       R"({"a":1,"c":[1,2,3],"BytesAvailableError":"z","z":0})"},
       {R"({"c": {"arrlen": "UnsignedInt", "arr": {"x": "Byte"}}})",
        {0xFF, 0xFF, 0xFF, 0xFF, 0x01},
-       "{}"},
-      {R"({"c": {"arrlen": "Int", "arr": "Long"}})", {0x02, 0x00, 0x00, 0x00, 0x01}, "{}"},
-      {R"({"recs": [{"a": "Byte"}]})", {0x7F, 0x01, 0x02, 0x03}, "{}"},
-      // Found inside a nested record: what came before is kept, nothing after is read.
+       R"({"c":[{"x":1}]})"},
+      {R"({"c": {"arrlen": "Int", "arr": "Long"}})",
+       {0x02, 0x00, 0x00, 0x00, 0x01},
+       R"({"c":["NoReadError-c"]})",
+       1},
+      {R"({"recs": [{"a": "Byte"}]})",
+       {0x7F, 0x01, 0x02, 0x03},
+       R"({"recs":[{"a":1},{"a":2},{"a":3}]})"},
+      // Found inside a nested record: the rest of the answer is still read.
       {R"({"r": {"arrlen": "Byte", "arr": {"x": "Byte", "c": {"arrlen": "Byte", "arr": "Byte"}}},
           "z": "Byte"})",
        {0x02, 0x01, 0x00, 0x02, 0x09, 0x05},
-       R"({"r":[{"x":1,"c":[]},{"x":2}]})"},
+       R"({"r":[{"x":1,"c":[]},{"x":2,"c":[5]}],"BytesAvailableError":"z","z":0})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     const Decoded d = Decode(Parsed(c.fields), c.bytes);
-    EXPECT_TRUE(d.problem.protocol_error);
-    EXPECT_FALSE(d.problem.what.empty());
+    EXPECT_FALSE(d.problem.protocol_error);
+    EXPECT_NE(d.problem.what.find("count"), std::string::npos) << d.problem.what;
     EXPECT_EQ(JsonToText(d.record), c.json);
+    EXPECT_EQ(d.left, c.left);
   }
 }
 
-TEST(FieldDecode, RecordsNestedTooDeepAreAProtocolError) {
+// Every value of a decoded record, the record itself included.
+int64_t CountValues(const JsonValue& v) {
+  int64_t n = 1;
+  if (JsonGetType(v) == kJsonArray) {
+    for (int i = 0; i < JsonArrayLength(v); ++i) n += CountValues(JsonArrayElement(v, i));
+  } else if (JsonGetType(v) == kJsonObject) {
+    for (const std::string& name : JsonMemberNames(v)) n += CountValues(JsonGetMember(v, name));
+  }
+  return n;
+}
+
+// Values without bytes of their own cannot multiply: elements that take none, or wide
+// records read past the end. Capped by the bytes left alone, the first would make about
+// 180,000 values, the second 5 per byte.
+TEST(FieldDecode, ValuesWithoutBytesStayWithinTheAnswersAllowance) {
+  Bytes zero_width = {0x2C, 0x01, 0, 0};  // 300 records, each with a count of 2^31 - 1
+  for (int i = 0; i < 300; ++i) zero_width.insert(zero_width.end(), {0xFF, 0xFF, 0xFF, 0x7F});
+  Bytes wide = {0xFF, 0xFF, 0xFF, 0x7F};  // 2^31 - 1 records of four Ints, 1,000 bytes
+  wide.resize(4 + 1000, 0x01);
+  const struct {
+    const char* name;
+    const char* fields;
+    Bytes bytes;
+  } cases[] = {
+      {"elements of no bytes",
+       R"({"o": {"arrlen": "Int", "arr": {"n": {"arrlen": "Int", "arr": "Long"}}}})", zero_width},
+      {"wide records past the end",
+       R"({"r": {"arrlen": "Int", "arr": {"a": "Int", "b": "Int", "c": "Int", "d": "Int"}}})",
+       wide},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto size = static_cast<int64_t>(c.bytes.size());
+    const Decoded d = Decode(Parsed(c.fields), c.bytes);
+    const int64_t values = CountValues(d.record);
+    // A few over: the record under way still gets its fields.
+    EXPECT_LE(values, 2 * size + kSpareValues + 8);
+    EXPECT_GT(values, 2 * size);  // the allowance is spent, not refused
+    EXPECT_FALSE(d.problem.protocol_error);
+    EXPECT_FALSE(d.problem.what.empty());
+  }
+}
+
+TEST(FieldDecode, RecordsNestedTooDeepStayEmpty) {
   Bytes bytes(kMaxRecordDepth + 1, 0x01);
   bytes.push_back(0x05);
   const Decoded deepest = Decode(NestedFieldObject(kMaxRecordDepth), bytes);
-  EXPECT_FALSE(deepest.problem.protocol_error);
+  EXPECT_TRUE(deepest.problem.what.empty());
   EXPECT_EQ(deepest.left, 1);
   const Decoded deeper = Decode(NestedFieldObject(kMaxRecordDepth + 1), bytes);
-  EXPECT_TRUE(deeper.problem.protocol_error);
+  EXPECT_FALSE(deeper.problem.protocol_error);
+  EXPECT_NE(deeper.problem.what.find("deeper"), std::string::npos) << deeper.problem.what;
+  // The innermost record, too deep, read nothing: its byte is left.
+  EXPECT_EQ(deeper.left, 1);
 }
 
 }  // namespace

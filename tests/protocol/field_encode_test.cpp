@@ -151,6 +151,7 @@ std::string Zeros(int n) {
   return text + "]";
 }
 
+// A count the server would read back wrapped or negative makes it misread the rest.
 TEST(FieldEncode, CountTooLargeForItsWidthIsRefused) {
   const struct {
     const char* fields;
@@ -159,9 +160,19 @@ TEST(FieldEncode, CountTooLargeForItsWidthIsRefused) {
   } cases[] = {
       {R"({"c": {"arrlen": "UnsignedByte", "arr": "Long"}})", 255, true},
       {R"({"c": {"arrlen": "UnsignedByte", "arr": "Long"}})", 256, false},
+      {R"({"c": {"arrlen": "Byte", "arr": "Long"}})", 127, true},
+      {R"({"c": {"arrlen": "Byte", "arr": "Long"}})", 128, false},
+      {R"({"c": {"arrlen": "Byte", "arr": "Long"}})", 255, false},
       {R"({"c": {"arrlen": "Byte", "arr": "Long"}})", 256, false},
       {R"({"c": {"arrlen": "Short", "arr": "Long"}})", 256, true},
-      {R"({"c": [{"a": "Byte"}]})", 255, true},
+      {R"({"c": {"arrlen": "Short", "arr": "Long"}})", 32767, true},
+      {R"({"c": {"arrlen": "Short", "arr": "Long"}})", 32768, false},
+      {R"({"c": {"arrlen": "UnsignedShort", "arr": "Long"}})", 65535, true},
+      {R"({"c": {"arrlen": "UnsignedShort", "arr": "Long"}})", 65536, false},
+      // The list form's count byte is read back signed as well.
+      {R"({"c": [{"a": "Byte"}]})", 127, true},
+      {R"({"c": [{"a": "Byte"}]})", 128, false},
+      {R"({"c": [{"a": "Byte"}]})", 255, false},
       {R"({"c": [{"a": "Byte"}]})", 256, false},
   };
   for (const auto& c : cases) {

@@ -75,22 +75,35 @@ TEST(MessageDecode, NamesAndAnswerComeFromTheDefinition) {
   }
 }
 
-TEST(MessageDecode, HostileFramesAreProtocolErrors) {
+// Odd answers inside a sound frame are read by the tolerant rules and noted, never a
+// protocol error: a count above the bytes left is capped, an answer that would inflate past
+// its room is dropped like one that does not inflate.
+TEST(MessageDecode, OddAnswersAreNotedNotProtocolErrors) {
   const ProtocolDefinitions defs = TestDefinitions();
   Bytes bomb = {0xBB, 0x02};
   bomb.resize(std::size_t{1} << 20);  // zeros deflate far better than 100 to 1
   const struct {
     const char* name;
     Bytes frame;
+    const char* module;
+    const char* action;
+    const char* answer;  // empty: no answer
   } cases[] = {
-      {"count above the bytes left", {0x09, 0x04, 0xFF, 0xFF, 0x01, 0x02, 0x03}},
-      {"inflates past its room", Deflated(bomb)},
+      {"count above the bytes left",
+       {0x09, 0x04, 0xFF, 0xFF, 0x01, 0x02, 0x03},
+       "Test",
+       "Codes",
+       R"({"codes":[1,2,3]})"},
+      {"inflates past its room", Deflated(bomb), "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const DecodedMessage m = DecodeMessage(defs, c.frame);
-    EXPECT_TRUE(m.problem.protocol_error);
+    EXPECT_FALSE(m.problem.protocol_error);
     EXPECT_FALSE(m.problem.what.empty());
+    EXPECT_EQ(m.module, c.module);
+    EXPECT_EQ(m.action, c.action);
+    EXPECT_EQ(JsonToText(m.answer), std::string(c.answer).empty() ? "null" : c.answer);
   }
 }
 

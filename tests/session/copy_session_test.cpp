@@ -69,7 +69,9 @@ const std::vector<ValuePart>& ValueParts() {
        [](GameSession& s) { s.login_params.hash_code.clear(); }},
       {"connection.game_buffer",
        [](auto& a, auto& b) { return a.connection.game_buffer == b.connection.game_buffer; },
-       [](GameSession& s) { s.connection.game_buffer[0] = 42; }},
+       [](GameSession& s) {
+         s.connection.game_buffer = {42, 2, 3};
+       }},
       {"connection.last_packet",
        [](auto& a, auto& b) { return a.connection.last_packet == b.connection.last_packet; },
        [](GameSession& s) { s.connection.last_packet.push_back(1); }},
@@ -243,7 +245,7 @@ TEST(CopySession, AssigningASessionDropsTheTargetsLinks) {
   ExpectNoLinks(target.connection);
   EXPECT_EQ(links.owner.use_count(), 1);
   EXPECT_EQ(target.connection.host, "game.host");
-  EXPECT_EQ(target.connection.game_buffer, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(target.connection.game_buffer, (protocol::ReceiveBuffer{1, 2, 3}));
 }
 
 TEST(CopySession, MovingASessionKeepsItsLinks) {

@@ -205,7 +205,8 @@ void FakeGameServer::OnData(QTcpSocket* socket) {
   auto& all = received_[client];
   all.insert(all.end(), bytes.begin(), bytes.end());
   auto& buffer = buffers_[socket];
-  buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+  buffer.Append({reinterpret_cast<const uint8_t*>(bytes.constData()),
+                 static_cast<std::size_t>(bytes.size())});
   std::vector<uint8_t> frame;
   while (protocol::CutFrame(buffer, frame) == protocol::FrameCut::kFrame) {
     // Four bytes are no request (one holds at least its two ids and trailer): the

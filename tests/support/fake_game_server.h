@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "protocol/frames.h"
 #include "protocol/json_value.h"
 #include "protocol/protocol_definitions.h"
 
@@ -95,7 +96,7 @@ class FakeGameServer final : public QObject {
   const protocol::ProtocolDefinitions& defs_;
   QTcpServer server_;
   std::vector<QTcpSocket*> sockets_;  // owned by server_ (children)
-  std::map<QTcpSocket*, std::vector<uint8_t>> buffers_;
+  std::map<QTcpSocket*, protocol::ReceiveBuffer> buffers_;
   std::multimap<std::string, Script> scripts_;
   std::vector<ReceivedRequest> requests_;
   int frames_received_ = 0;
