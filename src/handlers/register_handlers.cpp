@@ -1,6 +1,9 @@
 #include "handlers/register_handlers.h"
 
 #include "handlers/battle_handlers.h"
+#include "handlers/ghost_handlers.h"
+#include "handlers/group_handlers.h"
+#include "handlers/holy_land_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -26,6 +29,12 @@ protocol::ResponseHandler WithoutLink(Switch handle) {
 
 void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Battle", HandleBattleResponse);
+  protocol::RegisterResponseHandler("Ghost", WithoutLink(HandleGhostResponse));
+  protocol::RegisterResponseHandler("God_casting", WithoutLink(HandleGodCastingResponse));
+  protocol::RegisterResponseHandler("Group", WithoutLink(HandleGroupResponse));
+  protocol::RegisterResponseHandler("Group_agora", WithoutLink(HandleGroupAgoraResponse));
+  protocol::RegisterResponseHandler("Group_fight", WithoutLink(HandleGroupFightResponse));
+  protocol::RegisterResponseHandler("Holy_land", WithoutLink(HandleHolyLandResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

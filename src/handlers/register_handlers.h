@@ -2,7 +2,8 @@
 
 namespace handlers {
 
-// Installs the switches of this library with the response router: Battle, Item, Notify,
+// Installs the switches of this library with the response router: Battle, Ghost,
+// God_casting, Group, Group_agora, Group_fight, Holy_land, Item, Notify,
 // Player, Prop, Quest, Role and Town.
 void RegisterCoreHandlers();
 
