@@ -4,6 +4,7 @@
 #include "handlers/ghost_handlers.h"
 #include "handlers/group_handlers.h"
 #include "handlers/holy_land_handlers.h"
+#include "handlers/hunter_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -35,6 +36,7 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Group_agora", WithoutLink(HandleGroupAgoraResponse));
   protocol::RegisterResponseHandler("Group_fight", WithoutLink(HandleGroupFightResponse));
   protocol::RegisterResponseHandler("Holy_land", WithoutLink(HandleHolyLandResponse));
+  protocol::RegisterResponseHandler("Hunter", HandleHunterResponse);
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

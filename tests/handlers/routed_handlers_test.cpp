@@ -23,7 +23,7 @@ using testing_support::ReceivedRequest;
 
 constexpr int64_t kOwnId = 9007199254740993;
 const char* const kCoreModules[] = {
-    "Battle", "Ghost",  "God_casting", "Group", "Group_agora", "Group_fight", "Holy_land",
+    "Battle", "Ghost",  "God_casting", "Group", "Group_agora", "Group_fight", "Holy_land", "Hunter",
     "Item",   "Notify", "Player",      "Prop",  "Quest",       "Role",        "Town"};
 
 // A game speaking the carried definition with this library's switches installed.
