@@ -3,6 +3,7 @@
 #include "handlers/battle_handlers.h"
 #include "handlers/ghost_handlers.h"
 #include "handlers/group_handlers.h"
+#include "handlers/group_school_handlers.h"
 #include "handlers/holy_land_handlers.h"
 #include "handlers/hunter_handlers.h"
 #include "handlers/item_handlers.h"
@@ -35,6 +36,7 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Group", WithoutLink(HandleGroupResponse));
   protocol::RegisterResponseHandler("Group_agora", WithoutLink(HandleGroupAgoraResponse));
   protocol::RegisterResponseHandler("Group_fight", WithoutLink(HandleGroupFightResponse));
+  protocol::RegisterResponseHandler("Group_school", WithoutLink(HandleGroupSchoolResponse));
   protocol::RegisterResponseHandler("Holy_land", WithoutLink(HandleHolyLandResponse));
   protocol::RegisterResponseHandler("Hunter", HandleHunterResponse);
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));

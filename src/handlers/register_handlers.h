@@ -3,7 +3,8 @@
 namespace handlers {
 
 // Installs the switches of this library with the response router: Battle, Ghost,
-// God_casting, Group, Group_agora, Group_fight, Holy_land, Hunter, Item, Notify,
+// God_casting, Group, Group_agora, Group_fight,
+// Group_school, Holy_land, Hunter, Item, Notify,
 // Player, Prop, Quest, Role and Town.
 void RegisterCoreHandlers();
 
