@@ -6,6 +6,7 @@
 #include "handlers/group_school_handlers.h"
 #include "handlers/holy_land_handlers.h"
 #include "handlers/hunter_handlers.h"
+#include "handlers/ice_fire_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -39,6 +40,7 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Group_school", WithoutLink(HandleGroupSchoolResponse));
   protocol::RegisterResponseHandler("Holy_land", WithoutLink(HandleHolyLandResponse));
   protocol::RegisterResponseHandler("Hunter", HandleHunterResponse);
+  protocol::RegisterResponseHandler("Ice_fire", WithoutLink(HandleIceFireResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

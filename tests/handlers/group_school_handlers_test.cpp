@@ -241,7 +241,10 @@ TEST(GroupSchoolQuiz, WaitsByIndexAndAnswersWithTheRightLetter) {
     EXPECT_GE(waited, c.wait_ms);
     EXPECT_LT(waited, c.wait_ms + 1000);
     const Lines log = LogLines(r.g.program.ui);
-    if (!c.log.empty()) EXPECT_EQ(Lines(log.begin(), log.begin() + 6), c.log);
+    ASSERT_GE(log.size(), 6u);
+    if (!c.log.empty()) {
+      EXPECT_EQ(Lines(log.begin(), log.begin() + 6), c.log);
+    }
     if (c.sent.empty()) {
       EXPECT_EQ(log.back(), "[帮派学院]未找到ID=" + std::to_string(c.id) + "答案");
     } else {

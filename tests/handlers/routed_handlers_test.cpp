@@ -22,10 +22,10 @@ using testing_support::FakeGameServer;
 using testing_support::ReceivedRequest;
 
 constexpr int64_t kOwnId = 9007199254740993;
-const char* const kCoreModules[] = {"Battle",      "Ghost",       "God_casting",  "Group",
-                                    "Group_agora", "Group_fight", "Group_school", "Holy_land",
-                                    "Hunter",      "Item",        "Notify",       "Player",
-                                    "Prop",        "Quest",       "Role",         "Town"};
+const char* const kCoreModules[] = {
+    "Battle",       "Ghost",     "God_casting", "Group",    "Group_agora", "Group_fight",
+    "Group_school", "Holy_land", "Hunter",      "Ice_fire", "Item",        "Notify",
+    "Player",       "Prop",      "Quest",       "Role",     "Town"};
 
 // A game speaking the carried definition with this library's switches installed.
 struct RoutedGame {
