@@ -9,6 +9,12 @@
 #include "handlers/camp_handlers.h"
 #include "handlers/challenge_handlers.h"
 #include "handlers/championship_handlers.h"
+#include "handlers/ghost_handlers.h"
+#include "handlers/group_handlers.h"
+#include "handlers/group_school_handlers.h"
+#include "handlers/holy_land_handlers.h"
+#include "handlers/hunter_handlers.h"
+#include "handlers/ice_fire_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -42,6 +48,15 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Camp", WithoutLink(HandleCampResponse));
   protocol::RegisterResponseHandler("Challenge", WithoutLink(HandleChallengeResponse));
   protocol::RegisterResponseHandler("Championship", WithoutLink(HandleChampionshipResponse));
+  protocol::RegisterResponseHandler("Ghost", WithoutLink(HandleGhostResponse));
+  protocol::RegisterResponseHandler("God_casting", WithoutLink(HandleGodCastingResponse));
+  protocol::RegisterResponseHandler("Group", WithoutLink(HandleGroupResponse));
+  protocol::RegisterResponseHandler("Group_agora", WithoutLink(HandleGroupAgoraResponse));
+  protocol::RegisterResponseHandler("Group_fight", WithoutLink(HandleGroupFightResponse));
+  protocol::RegisterResponseHandler("Group_school", WithoutLink(HandleGroupSchoolResponse));
+  protocol::RegisterResponseHandler("Holy_land", WithoutLink(HandleHolyLandResponse));
+  protocol::RegisterResponseHandler("Hunter", HandleHunterResponse);
+  protocol::RegisterResponseHandler("Ice_fire", WithoutLink(HandleIceFireResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

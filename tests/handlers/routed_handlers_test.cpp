@@ -22,8 +22,10 @@ using testing_support::FakeGameServer;
 using testing_support::ReceivedRequest;
 
 constexpr int64_t kOwnId = 9007199254740993;
-const char* const kCoreModules[] = {"Battle", "Item",  "Notify", "Player",
-                                    "Prop",   "Quest", "Role",   "Town"};
+const char* const kCoreModules[] = {
+    "Battle",       "Ghost",     "God_casting", "Group",    "Group_agora", "Group_fight",
+    "Group_school", "Holy_land", "Hunter",      "Ice_fire", "Item",        "Notify",
+    "Player",       "Prop",      "Quest",       "Role",     "Town"};
 
 // A game speaking the carried definition with this library's switches installed.
 struct RoutedGame {
@@ -33,7 +35,9 @@ struct RoutedGame {
     g.session->player.player_id = kOwnId;
   }
   ~RoutedGame() {
-    for (const char* module : kCoreModules) protocol::UnregisterResponseHandler(module);
+    for (const std::string& module : protocol::RoutedModules()) {
+      protocol::UnregisterResponseHandler(module);
+    }
   }
   bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -28,7 +28,7 @@ namespace session {
 struct CoreHandlers {
   CoreHandlers() { handlers::RegisterCoreHandlers(); }
   ~CoreHandlers() {
-    for (const char* module : {"Item", "Notify", "Player", "Prop", "Quest", "Role", "Town"}) {
+    for (const std::string& module : protocol::RoutedModules()) {
       protocol::UnregisterResponseHandler(module);
     }
   }
@@ -133,10 +133,15 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
   for (const char* key :
        {"Skill.Get_all_skills_info", "Buddy.Form_info", "Player.Get_all_offline_info",
         "Fight_beast.All_fight_beasts", "Cycle_one_recharge.Info", "Role.Get_main_role_data",
-        "Group.Get_detailed_info", "Friend.Get_friend_list", "Awake.All_awake", "Awake.Forge_info",
+        "Friend.Get_friend_list", "Awake.All_awake", "Awake.Forge_info",
         "Role.Get_module_fighter_num"}) {
     server.Reply(key, key, "{}");
   }
+  // The guild answer names the guild again, so a relogin asks for it again.
+  server.Reply("Group.Get_detailed_info", "Group.Get_detailed_info",
+               "{'group_id':8,'group_name':'青龙帮','group_level':3,'group_nickname':'',"
+               "'member_level':1,'player_member_type':1,'fund':0,'warehouse_level':1,"
+               "'bookhouse_level':1}");
   server.On("Role.Get_role_info", [](testing_support::FakeGameServer& s,
                                      const testing_support::ReceivedRequest& r) {
     s.SendToClient(

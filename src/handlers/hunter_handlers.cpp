@@ -1,0 +1,257 @@
+#include "handlers/hunter_handlers.h"
+
+#include <deque>
+
+#include "app/log_writer.h"
+#include "handlers/handler_family.h"
+#include "handlers/json_match.h"
+#include "link/send_and_wait.h"
+
+namespace handlers {
+
+namespace {
+
+constexpr std::string_view kTag = "[双龙决]";
+// Invitations kept while one is being answered; more at once are not plausible.
+constexpr size_t kMaxPendingInvites = 64;
+
+void Log(const session::GameSession& session, std::string_view text) {
+  app::LogLine(session, kTag, text);
+}
+
+bool IsPlayer(const session::GameSession& session, const protocol::JsonValue& answer,
+              std::string_view member) {
+  return NumbersEqual(ReadReal(answer, member), static_cast<double>(session.player.player_id));
+}
+
+bool IsOne(const protocol::JsonValue& answer, std::string_view member) {
+  return ReadTruth(answer, member, 1);
+}
+
+protocol::JsonValue EmptyArray() {
+  protocol::JsonValue v;
+  protocol::JsonParse(v, "[]");
+  return v;
+}
+
+// An empty array when the list is not one yet, so that an append has a place to go.
+protocol::JsonValue& ListOf(protocol::JsonValue& list) {
+  if (protocol::JsonGetType(list) != protocol::kJsonArray) list = EmptyArray();
+  return list;
+}
+
+// The team invitations answered one after the other: one answering at a time, and
+// an invitation that arrives meanwhile waits its turn instead of nesting deeper.
+struct InviteQueue {
+  bool busy = false;
+  std::deque<int64_t> pending;
+};
+
+InviteQueue& Invites() {
+  static InviteQueue queue;
+  return queue;
+}
+
+void Nothing(session::GameSession&, const protocol::JsonValue&) {}
+
+}  // namespace
+
+void HandleHunterResponse(session::GameSession& session, const std::string& action,
+                          const protocol::JsonValue& answer, int) {
+  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
+  struct Entry {
+    const char* action;
+    Handler handler;
+  };
+  static const Entry kTable[] = {
+      {"Create_room", Nothing},
+      {"Cross_Join", OnHunterAnswered},
+      {"Cross_leave", OnHunterAnswered},
+      {"Enter_room", OnHunterAnswered},
+      {"Get_room_info", OnHunterGetRoomInfo},
+      {"Get_room_list", OnHunterGetRoomList},
+      {"Kick", OnHunterKick},
+      {"Leave_room", OnHunterLeaveRoom},
+      {"Next_invite", OnHunterNextInvite},
+      {"Next_process", OnHunterNextProcess},
+      {"Notify_add_room", OnHunterNotifyAddRoom},
+      {"Notify_del_room", OnHunterNotifyDelRoom},
+      {"Notify_hang", OnHunterNotifyHang},
+      {"Notify_invite", OnHunterNotifyInvite},
+      {"Notify_join_partner", OnHunterNotifyJoinPartner},
+      {"Notify_points_changes", OnHunterNotifyPointsChanges},
+      {"Notify_ready", OnHunterNotifyReady},
+      {"Open_box", OnHunterAnswered},
+      {"Opponent_info", OnHunterOpponentInfo},
+      {"Start_match", OnHunterStartMatch},
+      {"Stop_match", OnHunterStopMatch},
+      {"T_c_p_to_leader", OnHunterTCPToLeader},
+      {"Team_create_cancel", OnHunterAnswered},
+      {"Team_create_invite", Nothing},
+      {"Team_create_process", Nothing},
+  };
+  for (const Entry& e : kTable) {
+    if (action == e.action) return e.handler(session, answer);
+  }
+}
+
+void OnHunterAnswered(session::GameSession& session, const protocol::JsonValue&) {
+  session.responses.answered = 1;
+}
+
+void OnHunterGetRoomInfo(session::GameSession& session, const protocol::JsonValue& answer) {
+  session::TwinDragonsBlock& b = session.events.twin_dragons;
+  b.room_id = ReadInt(answer, "room_id");
+  b.leader_pid = ReadInt64(answer, "leader_pid");
+  b.partners = protocol::JsonGetMember(answer, "partners");
+  b.remain_times = ReadInt(answer, "remain_times");
+  b.is_team = ReadInt(answer, "is_team");
+  b.team_name = ReadText(answer, "team_name");
+  b.team_num = ReadInt(answer, "team_num");
+  b.team_points = ReadInt(answer, "team_points");
+  b.team_remain_times = ReadInt(answer, "team_remain_times");
+  b.team_buy_times = ReadInt(answer, "team_buy_times");
+}
+
+void OnHunterGetRoomList(session::GameSession& session, const protocol::JsonValue& answer) {
+  session::TwinDragonsBlock& b = session.events.twin_dragons;
+  b.points = ReadInt(answer, "points");
+  b.had_team = ReadInt(answer, "had_team");
+  b.rooms = protocol::JsonGetMember(answer, "rooms");
+}
+
+void OnHunterKick(session::GameSession& session, const protocol::JsonValue& answer) {
+  if (!IsPlayer(session, answer, "pid")) return;
+  session::TwinDragonsBlock& b = session.events.twin_dragons;
+  b.room_id = -1;
+  b.leader_pid = 0;
+  b.partners = EmptyArray();
+  Log(session, "你被踢出队伍了");
+}
+
+void OnHunterLeaveRoom(session::GameSession& session, const protocol::JsonValue& answer) {
+  session::TwinDragonsBlock& b = session.events.twin_dragons;
+  if (IsPlayer(session, answer, "pid")) {
+    b.room_id = 0;
+    b.leader_pid = 0;
+    b.partners = EmptyArray();
+  }
+  if (!IsPlayer(session, answer, "leader_pid")) return;
+  if (b.leader_pid != session.player.player_id) {
+    b.leader_pid = session.player.player_id;
+    Log(session, "队长已离开，你成队长了");
+  }
+  const int at = FindElement(b.partners, "pid", protocol::JsonGetMember(answer, "pid"));
+  if (at < 0) return;
+  Log(session, ReadText(protocol::JsonArrayElement(b.partners, at), "nick") + "已离开队伍");
+  protocol::JsonArrayDelete(b.partners, at);
+}
+
+void OnHunterNextInvite(session::GameSession& session, const protocol::JsonValue&) {
+  session.responses.answered = 1;
+  if (session.player.player_id == session.events.twin_dragons.leader_pid) return;
+  Log(session, "同意继续挑战");
+  RequestHunterNextProcess(session);
+}
+
+void OnHunterNextProcess(session::GameSession& session, const protocol::JsonValue&) {
+  session.responses.answered = 1;
+  if (session.player.player_id != session.events.twin_dragons.leader_pid) return;
+  Log(session, "继续匹配");
+  RequestHunterStartMatch(session);
+}
+
+void OnHunterNotifyAddRoom(session::GameSession& session, const protocol::JsonValue& answer) {
+  protocol::JsonArrayAppend(ListOf(session.events.twin_dragons.rooms), {answer});
+}
+
+void OnHunterNotifyDelRoom(session::GameSession& session, const protocol::JsonValue& answer) {
+  protocol::JsonValue& rooms = session.events.twin_dragons.rooms;
+  const int at = FindElement(rooms, "room_id", protocol::JsonGetMember(answer, "room_id"));
+  if (at >= 0) protocol::JsonArrayDelete(rooms, at);
+}
+
+void OnHunterNotifyHang(session::GameSession& session, const protocol::JsonValue& answer) {
+  protocol::JsonValue& partners = session.events.twin_dragons.partners;
+  const int at = FindElement(partners, "pid", protocol::JsonGetMember(answer, "pid"));
+  if (at < 0) return;
+  protocol::JsonValue entry = protocol::JsonArrayElement(partners, at);
+  protocol::JsonSetMember(entry, "is_hang", protocol::JsonGetMember(answer, "is_hang"));
+}
+
+void OnHunterNotifyInvite(session::GameSession& session, const protocol::JsonValue& answer) {
+  if (!IsOne(answer, "invite_type")) return;
+  InviteQueue& queue = Invites();
+  const int64_t pid = ReadInt64(answer, "pid");
+  if (queue.busy) {
+    if (queue.pending.size() < kMaxPendingInvites) queue.pending.push_back(pid);
+    return;
+  }
+  queue.busy = true;
+  RequestHunterTeamCreateProcess(session, pid, 1);
+  while (!queue.pending.empty()) {
+    const int64_t next = queue.pending.front();
+    queue.pending.pop_front();
+    RequestHunterTeamCreateProcess(session, next, 1);
+  }
+  queue.busy = false;
+}
+
+void OnHunterNotifyJoinPartner(session::GameSession& session, const protocol::JsonValue& answer) {
+  protocol::JsonArrayAppend(ListOf(session.events.twin_dragons.partners), {answer});
+  Log(session, ReadText(answer, "nick") + "加入队伍");
+}
+
+void OnHunterNotifyPointsChanges(session::GameSession& session, const protocol::JsonValue& answer) {
+  session.events.twin_dragons.points = ReadInt(answer, "self_points");
+}
+
+void OnHunterNotifyReady(session::GameSession& session, const protocol::JsonValue& answer) {
+  protocol::JsonValue& partners = session.events.twin_dragons.partners;
+  const int at = FindElement(partners, "pid", protocol::JsonGetMember(answer, "pid"));
+  if (at < 0) return;
+  protocol::JsonValue entry = protocol::JsonArrayElement(partners, at);
+  protocol::JsonSetMember(entry, "is_ready", 1);
+  Log(session, ReadText(entry, "nick") + "已准备");
+}
+
+void OnHunterOpponentInfo(session::GameSession& session, const protocol::JsonValue& answer) {
+  session.events.twin_dragons.matching = 1;
+  KeepAnswer(session.events.twin_dragons.opponent, answer);
+  Log(session, "匹配到队伍：" + ReadText(answer, "team_name"));
+}
+
+void OnHunterStartMatch(session::GameSession& session, const protocol::JsonValue& answer) {
+  if (IsOne(answer, "ok")) {
+    session.events.twin_dragons.matching = 1;
+    return;
+  }
+  session.events.twin_dragons.matching = 0;
+  Log(session, "发起匹配失败");
+}
+
+void OnHunterStopMatch(session::GameSession& session, const protocol::JsonValue&) {
+  session.events.twin_dragons.matching = 0;
+  Log(session, "停止匹配");
+}
+
+void OnHunterTCPToLeader(session::GameSession& session, const protocol::JsonValue& answer) {
+  session.responses.result = 1;
+  Log(session, IsOne(answer, "accept") ? "同意转竞技队伍" : "不同意转竞技队伍");
+}
+
+int RequestHunterNextProcess(session::GameSession& session) {
+  return protocol::SendRequestAndWait(session, "Hunter", "Next_process", "{'accept':1}",
+                                      protocol::WaitOptions().Timeout(0));
+}
+
+int RequestHunterStartMatch(session::GameSession& session) {
+  return protocol::SendRequestAndWait(session, "Hunter", "Start_match", "{}");
+}
+
+int RequestHunterTeamCreateProcess(session::GameSession& session, int64_t pid, int32_t accept) {
+  return protocol::SendRequestAndWait(session, "Hunter", "Team_create_process",
+                                      RequestParams({{"pid", pid}, {"accept", accept}}));
+}
+
+}  // namespace handlers
