@@ -1,6 +1,15 @@
 #include "handlers/register_handlers.h"
 
 #include "handlers/battle_handlers.h"
+#include "handlers/charts_handlers.h"
+#include "handlers/checkin_handlers.h"
+#include "handlers/convoy_handlers.h"
+#include "handlers/cross_contest_handlers.h"
+#include "handlers/cycle_paint_master_handlers.h"
+#include "handlers/daily_quest_handlers.h"
+#include "handlers/despair_land_handlers.h"
+#include "handlers/equipment_handlers.h"
+#include "handlers/fight_beast_handlers.h"
 #include "handlers/item_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/player_handlers.h"
@@ -26,6 +35,16 @@ protocol::ResponseHandler WithoutLink(Switch handle) {
 
 void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Battle", HandleBattleResponse);
+  protocol::RegisterResponseHandler("Charts", WithoutLink(HandleChartsResponse));
+  protocol::RegisterResponseHandler("Checkin", WithoutLink(HandleCheckinResponse));
+  protocol::RegisterResponseHandler("Convoy", WithoutLink(HandleConvoyResponse));
+  protocol::RegisterResponseHandler("Cross_contest", WithoutLink(HandleCrossContestResponse));
+  protocol::RegisterResponseHandler("Cycle_paint_master",
+                                    WithoutLink(HandleCyclePaintMasterResponse));
+  protocol::RegisterResponseHandler("Daily_quest", WithoutLink(HandleDailyQuestResponse));
+  protocol::RegisterResponseHandler("Despair_land", WithoutLink(HandleDespairLandResponse));
+  protocol::RegisterResponseHandler("Equipment", WithoutLink(HandleEquipmentResponse));
+  protocol::RegisterResponseHandler("Fight_beast", WithoutLink(HandleFightBeastResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);
