@@ -3,6 +3,7 @@
 #include "handlers/battle_handlers.h"
 #include "handlers/charts_handlers.h"
 #include "handlers/checkin_handlers.h"
+#include "handlers/chop_goblin_handlers.h"
 #include "handlers/convoy_handlers.h"
 #include "handlers/cross_contest_handlers.h"
 #include "handlers/cycle_paint_master_handlers.h"
@@ -37,6 +38,7 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Battle", HandleBattleResponse);
   protocol::RegisterResponseHandler("Charts", WithoutLink(HandleChartsResponse));
   protocol::RegisterResponseHandler("Checkin", WithoutLink(HandleCheckinResponse));
+  protocol::RegisterResponseHandler("Chop_goblin", WithoutLink(HandleChopGoblinResponse));
   protocol::RegisterResponseHandler("Convoy", WithoutLink(HandleConvoyResponse));
   protocol::RegisterResponseHandler("Cross_contest", WithoutLink(HandleCrossContestResponse));
   protocol::RegisterResponseHandler("Cycle_paint_master",
