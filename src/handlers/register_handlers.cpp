@@ -9,6 +9,16 @@
 #include "handlers/camp_handlers.h"
 #include "handlers/challenge_handlers.h"
 #include "handlers/championship_handlers.h"
+#include "handlers/charts_handlers.h"
+#include "handlers/checkin_handlers.h"
+#include "handlers/chop_goblin_handlers.h"
+#include "handlers/convoy_handlers.h"
+#include "handlers/cross_contest_handlers.h"
+#include "handlers/cycle_paint_master_handlers.h"
+#include "handlers/daily_quest_handlers.h"
+#include "handlers/despair_land_handlers.h"
+#include "handlers/equipment_handlers.h"
+#include "handlers/fight_beast_handlers.h"
 #include "handlers/ghost_handlers.h"
 #include "handlers/group_handlers.h"
 #include "handlers/group_school_handlers.h"
@@ -57,6 +67,17 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Holy_land", WithoutLink(HandleHolyLandResponse));
   protocol::RegisterResponseHandler("Hunter", HandleHunterResponse);
   protocol::RegisterResponseHandler("Ice_fire", WithoutLink(HandleIceFireResponse));
+  protocol::RegisterResponseHandler("Charts", WithoutLink(HandleChartsResponse));
+  protocol::RegisterResponseHandler("Checkin", WithoutLink(HandleCheckinResponse));
+  protocol::RegisterResponseHandler("Chop_goblin", WithoutLink(HandleChopGoblinResponse));
+  protocol::RegisterResponseHandler("Convoy", WithoutLink(HandleConvoyResponse));
+  protocol::RegisterResponseHandler("Cross_contest", WithoutLink(HandleCrossContestResponse));
+  protocol::RegisterResponseHandler("Cycle_paint_master",
+                                    WithoutLink(HandleCyclePaintMasterResponse));
+  protocol::RegisterResponseHandler("Daily_quest", WithoutLink(HandleDailyQuestResponse));
+  protocol::RegisterResponseHandler("Despair_land", WithoutLink(HandleDespairLandResponse));
+  protocol::RegisterResponseHandler("Equipment", WithoutLink(HandleEquipmentResponse));
+  protocol::RegisterResponseHandler("Fight_beast", WithoutLink(HandleFightBeastResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "session/account_record.h"
@@ -53,6 +56,13 @@ struct GameSession {
   SettingsRecord settings;
   // Work held back while a battle runs, done when the battle runner returns.
   std::vector<std::function<void(GameSession&)>> after_battle;
+  // Handlers that send and wait, by name: whether one runs, and the arrivals kept
+  // until it returns.
+  struct BusyHandler {
+    bool busy = false;
+    std::deque<std::function<void(GameSession&)>> pending;
+  };
+  std::map<std::string, BusyHandler, std::less<>> busy_handlers;
 };
 
 std::shared_ptr<GameSession> MakeBlankSession();

@@ -23,9 +23,13 @@ using testing_support::ReceivedRequest;
 
 constexpr int64_t kOwnId = 9007199254740993;
 const char* const kCoreModules[] = {
-    "Battle",       "Ghost",     "God_casting", "Group",    "Group_agora", "Group_fight",
-    "Group_school", "Holy_land", "Hunter",      "Ice_fire", "Item",        "Notify",
-    "Player",       "Prop",      "Quest",       "Role",     "Town"};
+    "Arena",       "Array_soul",   "Awake",       "Battle",        "Black_market",
+    "Buddy",       "Camp",         "Challenge",   "Championship",  "Charts",
+    "Checkin",     "Chop_goblin",  "Convoy",      "Cross_contest", "Cycle_paint_master",
+    "Daily_quest", "Despair_land", "Equipment",   "Fight_beast",   "Ghost",
+    "God_casting", "Group",        "Group_agora", "Group_fight",   "Group_school",
+    "Holy_land",   "Hunter",       "Ice_fire",    "Item",          "Notify",
+    "Player",      "Prop",         "Quest",       "Role",          "Town"};
 
 // A game speaking the carried definition with this library's switches installed.
 struct RoutedGame {
@@ -185,6 +189,73 @@ TEST(RoutedHandlers, CloseAfterAFailedLoginClosesTheGameLink) {
   });
   EXPECT_NE(link->socket.state(), QAbstractSocket::ConnectedState);
   EXPECT_EQ(LogLines(r.g.program.ui), std::vector<std::string>{"[错误]速度太快了，请重新登录"});
+}
+
+TEST(RoutedHandlers, ActivityPointsClaimEveryAwardTheyPassAndTheStateLeavesOpen) {
+  struct Case {
+    const char* name;
+    int32_t func_key;
+    int32_t award_state;
+    bool automatic;
+    const char* active_num;
+    std::vector<int64_t> claimed;
+    int32_t final_state;
+  };
+  const Case cases[] = {
+      {"from nothing", 565, 0, true, "100", {1, 2, 3, 4}, 10},
+      {"first two taken", 565, 3, true, "100", {3, 4}, 10},
+      {"feature locked", 564, 0, true, "100", {}, 0},
+      {"setting off", 565, 0, false, "100", {}, 0},
+      {"below the threshold", 565, 0, true, "49", {}, 0},
+      {"every listed award", 565, 0, true, "1000", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 66},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoutedGame r;
+    ASSERT_TRUE(r.loaded && r.g.connected);
+    // Award 12 is not in the table: the server never announced it.
+    SetTable("DailyQuestAwardList",
+             "{'1':[1,0,0,0,20],'2':[2,0,0,0,40],'3':[3,0,0,0,60],'4':[4,0,0,0,80],"
+             "'5':[5,0,0,0,100],'6':[6,0,0,0,120],'7':[7,0,0,0,140],'8':[8,0,0,0,160],"
+             "'9':[9,0,0,0,180],'10':[10,0,0,0,200],'11':[11,0,0,0,220]}");
+    session::GameSession& s = *r.g.session;
+    s.player.func_key = c.func_key;
+    s.run_state.daily_award_state = c.award_state;
+    session::SetSettingBool(s.settings, "自动日常奖励", c.automatic);
+    r.g.server.Answer("Daily_quest.Award", "Daily_quest.Award", "{}");
+    r.g.server.Push("Daily_quest.Active_num_change",
+                    std::string("{'active_num':") + c.active_num + "}");
+    platform::WaitPumpingUntil(r.g.program.clock, 3000, [&] { return s.player.active_num != 0; });
+    // Claims nest inside the notification; give them time to finish.
+    platform::WaitPumpingEvents(r.g.program.clock, 500);
+    std::vector<int64_t> claimed;
+    for (const ReceivedRequest& q : r.g.server.requests()) {
+      EXPECT_EQ(q.Key(), "Daily_quest.Award");
+      claimed.push_back(protocol::JsonMemberInt64(q.fields, "award_id"));
+    }
+    EXPECT_EQ(claimed, c.claimed);
+    EXPECT_EQ(s.run_state.daily_award_state, c.final_state);
+    EXPECT_EQ(s.player.active_num, std::stoi(c.active_num));
+  }
+}
+
+TEST(RoutedHandlers, ASuccessfulRobberyEndsPracticeOnceAndAFailedOneSendsNothing) {
+  for (const int result : {0, 1}) {
+    SCOPED_TRACE(result);
+    RoutedGame r;
+    ASSERT_TRUE(r.loaded && r.g.connected);
+    r.g.server.Answer("Convoy.Rob_ship", "Convoy.Rob_ship",
+                      "{'result':" + std::to_string(result) + "}");
+    r.g.server.Answer("Practice.End_practice", "Practice.End_practice", "{}");
+    EXPECT_EQ(
+        protocol::SendRequestAndWait(*r.g.session, "Convoy", "Rob_ship", "{'id':9007199254740993}"),
+        1);
+    std::vector<std::string> want = {"Convoy.Rob_ship"};
+    if (result == 0) want.push_back("Practice.End_practice");
+    EXPECT_EQ(r.g.server.RequestKeys(), want);
+    EXPECT_EQ(protocol::JsonMemberInt64(r.g.server.requests()[0].fields, "id"), 9007199254740993);
+    EXPECT_EQ(r.g.session->responses.answered, result == 0 ? 1 : 0);
+  }
 }
 
 }  // namespace
