@@ -58,12 +58,7 @@ bool FindMainRole(session::GameSession& s, const protocol::JsonValue& groups,
 
 void HandleBattleResponse(session::GameSession& session, const std::string& action,
                           const protocol::JsonValue& answer, int) {
-  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
-  struct Entry {
-    const char* action;
-    Handler handler;
-  };
-  static const Entry kTable[] = {
+  static const ActionEntry kTable[] = {
       {"End", OnBattleEnd},
       {"Escape", OnBattleEscape},
       {"Fightnum", OnBattleFightnum},
@@ -74,9 +69,7 @@ void HandleBattleResponse(session::GameSession& session, const std::string& acti
       {"Start_ready_timeout", OnBattleStartReadyTimeout},
       {"State_change", OnBattleStateChange},
   };
-  for (const Entry& entry : kTable) {
-    if (action == entry.action) return entry.handler(session, answer);
-  }
+  DispatchAction(kTable, session, action, answer);
 }
 
 void OnBattleEnd(session::GameSession&, const protocol::JsonValue&) {}

@@ -38,12 +38,7 @@ void RecordFightStatus(session::GameSession& session, const protocol::JsonValue&
 
 void HandleChampionshipResponse(session::GameSession& session, const std::string& action,
                                 const protocol::JsonValue& answer) {
-  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
-  struct Entry {
-    const char* action;
-    Handler handler;
-  };
-  static const Entry kTable[] = {
+  static const ActionEntry kTable[] = {
       {"Close_quick_channel", OnChampionshipCloseQuickChannel},
       {"Fight_boss", OnChampionshipFightBoss},
       {"Fight_player", OnChampionshipFightPlayer},
@@ -64,9 +59,7 @@ void HandleChampionshipResponse(session::GameSession& session, const std::string
       {"Notify_top_three", OnChampionshipNotifyTopThree},
       {"Quick_channel", OnChampionshipQuickChannel},
   };
-  for (const Entry& entry : kTable) {
-    if (action == entry.action) return entry.handler(session, answer);
-  }
+  DispatchAction(kTable, session, action, answer);
 }
 
 void OnChampionshipCloseQuickChannel(session::GameSession&, const protocol::JsonValue&) {}

@@ -18,8 +18,6 @@ constexpr const char* kTag = "[斩妖]";
 constexpr int kBattleWaitRounds = 300;
 constexpr int kBattleWaitMs = 100;
 
-void Nothing(session::GameSession&, const protocol::JsonValue&) {}
-
 // What an invitation needs, copied out of the answer before anything waits.
 struct Invitation {
   int64_t pid = 0;
@@ -63,13 +61,13 @@ int RequestChopGoblinReadyStartBattle(session::GameSession& session) {
 
 void HandleChopGoblinResponse(session::GameSession& session, const std::string& action,
                               const protocol::JsonValue& answer) {
-  if (action == "Agree_invite") return Nothing(session, answer);
-  if (action == "Choice_goblin") return Nothing(session, answer);
-  if (action == "Chop_goblin_award") return Nothing(session, answer);
+  if (action == "Agree_invite") return IgnoreAnswer(session, answer);
+  if (action == "Choice_goblin") return IgnoreAnswer(session, answer);
+  if (action == "Chop_goblin_award") return IgnoreAnswer(session, answer);
   if (action == "Chop_goblin_invite") return OnChopGoblinChopGoblinInvite(session, answer);
   if (action == "Get_chop_goblin_info") return OnChopGoblinGetChopGoblinInfo(session, answer);
-  if (action == "Get_recent_invite") return Nothing(session, answer);
-  if (action == "Goblin_quest_award") return Nothing(session, answer);
+  if (action == "Get_recent_invite") return IgnoreAnswer(session, answer);
+  if (action == "Goblin_quest_award") return IgnoreAnswer(session, answer);
   if (action == "Notify_agree_invite") return OnChopGoblinNotifyAgreeInvite(session, answer);
   if (action == "Notify_invite") return OnChopGoblinNotifyInvite(session, answer);
 }

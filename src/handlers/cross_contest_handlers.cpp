@@ -9,18 +9,16 @@ namespace {
 
 constexpr const char* kTag = "[天下无双]";
 
-void Nothing(session::GameSession&, const protocol::JsonValue&) {}
-
 }  // namespace
 
 void HandleCrossContestResponse(session::GameSession& session, const std::string& action,
                                 const protocol::JsonValue& answer) {
-  if (action == "Open") return Nothing(session, answer);
-  if (action == "Close") return Nothing(session, answer);
-  if (action == "Start_match") return Nothing(session, answer);
+  if (action == "Open") return IgnoreAnswer(session, answer);
+  if (action == "Close") return IgnoreAnswer(session, answer);
+  if (action == "Start_match") return IgnoreAnswer(session, answer);
   if (action == "Match_info") return OnCrossContestMatchInfo(session, answer);
   if (action == "Notify_battle_res") return OnCrossContestNotifyBattleRes(session, answer);
-  if (action == "Start_battle") return Nothing(session, answer);
+  if (action == "Start_battle") return IgnoreAnswer(session, answer);
 }
 
 void OnCrossContestMatchInfo(session::GameSession& session, const protocol::JsonValue& answer) {

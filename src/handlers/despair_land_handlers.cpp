@@ -4,18 +4,14 @@
 
 namespace handlers {
 
-namespace {
-
-void Nothing(session::GameSession&, const protocol::JsonValue&) {}
-
-}  // namespace
+namespace {}  // namespace
 
 void HandleDespairLandResponse(session::GameSession& session, const std::string& action,
                                const protocol::JsonValue& answer) {
   if (action == "Enter") return OnDespairLandEnter(session, answer);
-  if (action == "Get_awards") return Nothing(session, answer);
+  if (action == "Get_awards") return IgnoreAnswer(session, answer);
   if (action == "Get_info") return OnDespairLandGetInfo(session, answer);
-  if (action == "Raid") return Nothing(session, answer);
+  if (action == "Raid") return IgnoreAnswer(session, answer);
   if (action == "Reset") return OnDespairLandReset(session, answer);
   if (action == "Unlock") return OnDespairLandUnlock(session, answer);
 }

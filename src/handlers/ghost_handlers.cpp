@@ -20,34 +20,25 @@ bool CrystalsWon(const protocol::JsonValue& answer) {
   return ReadReal(answer, "crystal_num") > 1e-7;
 }
 
-void Nothing(session::GameSession&, const protocol::JsonValue&) {}
-
 }  // namespace
 
 void HandleGhostResponse(session::GameSession& session, const std::string& action,
                          const protocol::JsonValue& answer) {
-  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
-  struct Entry {
-    const char* action;
-    Handler handler;
-  };
-  static const Entry kTable[] = {
+  static const ActionEntry kTable[] = {
       {"Clean", OnGhostClean},
-      {"Enter", Nothing},
+      {"Enter", IgnoreAnswer},
       {"Get_all_ghost", OnGhostGetAllGhost},
       {"Get_ghost", OnGhostGetGhost},
       {"Get_ghost_mission_list", OnGhostGetGhostMissionList},
       {"Quick_clean", OnGhostQuickClean},
       {"Reset_ghost_mission", OnGhostResetGhostMission},
       {"Resolve", OnGhostResolve},
-      {"Send_ghost_mission", Nothing},
-      {"Swap_ghost", Nothing},
-      {"Psychic_price", Nothing},
+      {"Send_ghost_mission", IgnoreAnswer},
+      {"Swap_ghost", IgnoreAnswer},
+      {"Psychic_price", IgnoreAnswer},
       {"General_call_psychic", OnGhostGeneralCallPsychic},
   };
-  for (const Entry& e : kTable) {
-    if (action == e.action) return e.handler(session, answer);
-  }
+  DispatchAction(kTable, session, action, answer);
 }
 
 void HandleGodCastingResponse(session::GameSession&, const std::string&,

@@ -67,31 +67,22 @@ void AnswerQuestion(session::GameSession& session, const Question& q) {
   Log(session, "未找到ID=" + std::to_string(q.id) + "答案");
 }
 
-void Nothing(session::GameSession&, const protocol::JsonValue&) {}
-
 }  // namespace
 
 void HandleGroupSchoolResponse(session::GameSession& session, const std::string& action,
                                const protocol::JsonValue& answer) {
-  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
-  struct Entry {
-    const char* action;
-    Handler handler;
-  };
-  static const Entry kTable[] = {
+  static const ActionEntry kTable[] = {
       {"Answer", OnGroupSchoolAnswer},
       {"Enter", OnGroupSchoolEnter},
       {"Notify_end", OnGroupSchoolNotifyEnd},
       {"Notify_player_sit", OnGroupSchoolNotifyPlayerSit},
       {"Notify_question_info", OnGroupSchoolNotifyQuestionInfo},
-      {"Notify_rob_answer_info", Nothing},
+      {"Notify_rob_answer_info", IgnoreAnswer},
       {"Notify_school_open", OnGroupSchoolNotifySchoolOpen},
       {"Notify_together_answer_info", OnGroupSchoolNotifyTogetherAnswerInfo},
       {"Sit_down", OnGroupSchoolSitDown},
   };
-  for (const Entry& e : kTable) {
-    if (action == e.action) return e.handler(session, answer);
-  }
+  DispatchAction(kTable, session, action, answer);
 }
 
 void OnGroupSchoolAnswer(session::GameSession& session, const protocol::JsonValue& answer) {

@@ -108,4 +108,13 @@ std::string ParamsText(const protocol::JsonValue& object) {
   return out;
 }
 
+void DispatchAction(std::span<const ActionEntry> table, session::GameSession& session,
+                    std::string_view action, const protocol::JsonValue& answer) {
+  for (const ActionEntry& entry : table) {
+    if (action == entry.action) return entry.handler(session, answer);
+  }
+}
+
+void IgnoreAnswer(session::GameSession&, const protocol::JsonValue&) {}
+
 }  // namespace handlers

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,5 +51,19 @@ bool StatusIs(const protocol::JsonValue& status, std::string_view full_name);
 using RequestParam = std::pair<std::string_view, protocol::JsonArg>;
 std::string RequestParams(std::initializer_list<RequestParam> members);
 std::string ParamsText(const protocol::JsonValue& object);
+
+// One action of a module's switch and the function that reads its answer.
+struct ActionEntry {
+  const char* action;
+  void (*handler)(session::GameSession&, const protocol::JsonValue&);
+};
+
+// Runs the entry whose action matches exactly (letter case counts); an action with no
+// entry changes nothing.
+void DispatchAction(std::span<const ActionEntry> table, session::GameSession& session,
+                    std::string_view action, const protocol::JsonValue& answer);
+
+// For actions whose answers only end a wait.
+void IgnoreAnswer(session::GameSession& session, const protocol::JsonValue& answer);
 
 }  // namespace handlers

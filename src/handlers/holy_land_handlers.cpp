@@ -34,8 +34,6 @@ int64_t BossHealth(int32_t enemy_level) {
   return protocol::JsonAsInt64(protocol::JsonArrayElement(row, 4));
 }
 
-void Nothing(session::GameSession&, const protocol::JsonValue&) {}
-
 }  // namespace
 
 std::string HolyLandEnemyName(int index) {
@@ -55,12 +53,7 @@ std::string HolyLandEnemyName(int index) {
 
 void HandleHolyLandResponse(session::GameSession& session, const std::string& action,
                             const protocol::JsonValue& answer) {
-  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
-  struct Entry {
-    const char* action;
-    Handler handler;
-  };
-  static const Entry kTable[] = {
+  static const ActionEntry kTable[] = {
       {"Clear_cd", OnHolyLandClearCd},
       {"Enter", OnHolyLandEnter},
       {"Leave", OnHolyLandLeave},
@@ -69,14 +62,12 @@ void HandleHolyLandResponse(session::GameSession& session, const std::string& ac
       {"Notify_crazy_enemy", OnHolyLandNotifyCrazyEnemy},
       {"Notify_enemy_action", OnHolyLandNotifyEnemyAction},
       {"Notify_enemy_death", OnHolyLandNotifyEnemyDeath},
-      {"Notify_pri_light", Nothing},
+      {"Notify_pri_light", IgnoreAnswer},
       {"Notify_result", OnHolyLandNotifyResult},
       {"Notify_revival_cd_end", OnHolyLandNotifyRevivalCdEnd},
       {"Start_battle", OnHolyLandStartBattle},
   };
-  for (const Entry& e : kTable) {
-    if (action == e.action) return e.handler(session, answer);
-  }
+  DispatchAction(kTable, session, action, answer);
 }
 
 void OnHolyLandClearCd(session::GameSession& session, const protocol::JsonValue&) {

@@ -52,19 +52,12 @@ InviteQueue& Invites() {
   return queue;
 }
 
-void Nothing(session::GameSession&, const protocol::JsonValue&) {}
-
 }  // namespace
 
 void HandleHunterResponse(session::GameSession& session, const std::string& action,
                           const protocol::JsonValue& answer, int) {
-  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
-  struct Entry {
-    const char* action;
-    Handler handler;
-  };
-  static const Entry kTable[] = {
-      {"Create_room", Nothing},
+  static const ActionEntry kTable[] = {
+      {"Create_room", IgnoreAnswer},
       {"Cross_Join", OnHunterAnswered},
       {"Cross_leave", OnHunterAnswered},
       {"Enter_room", OnHunterAnswered},
@@ -87,12 +80,10 @@ void HandleHunterResponse(session::GameSession& session, const std::string& acti
       {"Stop_match", OnHunterStopMatch},
       {"T_c_p_to_leader", OnHunterTCPToLeader},
       {"Team_create_cancel", OnHunterAnswered},
-      {"Team_create_invite", Nothing},
-      {"Team_create_process", Nothing},
+      {"Team_create_invite", IgnoreAnswer},
+      {"Team_create_process", IgnoreAnswer},
   };
-  for (const Entry& e : kTable) {
-    if (action == e.action) return e.handler(session, answer);
-  }
+  DispatchAction(kTable, session, action, answer);
 }
 
 void OnHunterAnswered(session::GameSession& session, const protocol::JsonValue&) {

@@ -94,8 +94,6 @@ void WalkAndCollect(session::GameSession& session, int index) {
   RequestIceFireCollectMining(session, b.pos_x, b.pos_y, index);
 }
 
-void Nothing(session::GameSession&, const protocol::JsonValue&) {}
-
 }  // namespace
 
 std::pair<int, int> IceFireMinePosition(int index) {
@@ -117,14 +115,9 @@ std::pair<int, int> IceFireMinePosition(int index) {
 
 void HandleIceFireResponse(session::GameSession& session, const std::string& action,
                            const protocol::JsonValue& answer) {
-  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
-  struct Entry {
-    const char* action;
-    Handler handler;
-  };
-  static const Entry kTable[] = {
+  static const ActionEntry kTable[] = {
       {"Clear_revival_cd", OnIceFireClearRevivalCd},
-      {"Collect_buf", Nothing},
+      {"Collect_buf", IgnoreAnswer},
       {"Collect_mining", OnIceFireCollectMining},
       {"Enter_room", OnIceFireEnterRoom},
       {"Fight_boss", OnIceFireFightBoss},
@@ -134,10 +127,10 @@ void HandleIceFireResponse(session::GameSession& session, const std::string& act
       {"Move", OnIceFireMove},
       {"Notify_battle_vs", OnIceFireNotifyBattleVs},
       {"Notify_buf_collected", OnIceFireNotifyCollected},
-      {"Notify_crt_health", Nothing},
+      {"Notify_crt_health", IgnoreAnswer},
       {"Notify_fight", OnIceFireNotifyFight},
       {"Notify_match_ok", OnIceFireNotifyMatchOk},
-      {"Notify_mining_collected", Nothing},
+      {"Notify_mining_collected", IgnoreAnswer},
       {"Notify_mining_collector", OnIceFireNotifyCollected},
       {"Notify_mining_output", OnIceFireNotifyMiningOutput},
       {"Notify_moves", OnIceFireNotifyMoves},
@@ -146,9 +139,7 @@ void HandleIceFireResponse(session::GameSession& session, const std::string& act
       {"Notify_room_stage", OnIceFireNotifyRoomStage},
       {"Notify_team_mining", OnIceFireNotifyTeamMining},
   };
-  for (const Entry& e : kTable) {
-    if (action == e.action) return e.handler(session, answer);
-  }
+  DispatchAction(kTable, session, action, answer);
 }
 
 void OnIceFireClearRevivalCd(session::GameSession& session, const protocol::JsonValue& answer) {

@@ -8,12 +8,7 @@ namespace handlers {
 
 void HandleNotifyResponse(session::GameSession& session, const std::string& action,
                           const protocol::JsonValue& answer) {
-  using Handler = void (*)(session::GameSession&, const protocol::JsonValue&);
-  struct Entry {
-    const char* action;
-    Handler handler;
-  };
-  static const Entry kTable[] = {
+  static const ActionEntry kTable[] = {
       {"Activity_end", engine::OnActivityEnd},
       {"Activity_remind", engine::OnActivityRemind},
       {"Activity_start", engine::OnActivityStart},
@@ -38,9 +33,7 @@ void HandleNotifyResponse(session::GameSession& session, const std::string& acti
       {"Skill_point_change", OnNotifySkillPointChange},
       {"Soul_change", OnNotifySoulChange},
   };
-  for (const Entry& entry : kTable) {
-    if (action == entry.action) return entry.handler(session, answer);
-  }
+  DispatchAction(kTable, session, action, answer);
 }
 
 void OnNotifyCampFinalReady(session::GameSession& session, const protocol::JsonValue&) {
