@@ -137,8 +137,11 @@ TEST(HttpsRequest, TheCallersCookiesStayWithTheirHostAndBodiesAreBounded) {
   other.Redirect("/b", 302, home.Url("/c"));
   home.Serve("/c", WebAnswer{200, {{"Set-Cookie", "c=1"}}, std::string(1000, 'c')});
   std::string cookies;
-  EXPECT_EQ(WebRequest(home.Url("/a"), "", "", "", 5, "login=secret", &cookies, false, 1000).size(),
-            1000u);
+  // Three TLS handshakes: a generous deadline, so that a loaded sanitizer build does not
+  // run out of time.
+  EXPECT_EQ(
+      WebRequest(home.Url("/a"), "", "", "", 30, "login=secret", &cookies, false, 1000).size(),
+      1000u);
   EXPECT_EQ(cookies, "c=1");
   ASSERT_EQ(home.requests().size(), 2u);
   ASSERT_EQ(other.requests().size(), 1u);
