@@ -1,11 +1,11 @@
 #include "handlers/group_school_handlers.h"
 
 #include <array>
-#include <deque>
 
 #include "app/log_writer.h"
 #include "engine/second_tick.h"
 #include "handlers/game_data_lookup.h"
+#include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
@@ -30,16 +30,6 @@ struct Question {
   int32_t id = 0;
   std::array<std::string, 4> answers;
 };
-
-struct QuestionQueue {
-  bool busy = false;
-  std::deque<Question> pending;
-};
-
-QuestionQueue& Questions() {
-  static QuestionQueue queue;
-  return queue;
-}
 
 void AnswerQuestion(session::GameSession& session, const Question& q) {
   Log(session,
@@ -147,19 +137,9 @@ void OnGroupSchoolNotifyQuestionInfo(session::GameSession& session,
   }
   if (!session::SettingBool(session.settings, "自动帮派学院") || b.sit_state == 1) return;
   Question q{b.question_index, b.question_id, {b.answer_a, b.answer_b, b.answer_c, b.answer_d}};
-  QuestionQueue& queue = Questions();
-  if (queue.busy) {
-    if (queue.pending.size() < kMaxPendingQuestions) queue.pending.push_back(std::move(q));
-    return;
-  }
-  queue.busy = true;
-  AnswerQuestion(session, q);
-  while (!queue.pending.empty()) {
-    const Question next = std::move(queue.pending.front());
-    queue.pending.pop_front();
-    AnswerQuestion(session, next);
-  }
-  queue.busy = false;
+  RunUnlessBusy(
+      session, "Group_school.Notify_question_info",
+      [q = std::move(q)](session::GameSession& s) { AnswerQuestion(s, q); }, kMaxPendingQuestions);
 }
 
 void OnGroupSchoolNotifySchoolOpen(session::GameSession& session,

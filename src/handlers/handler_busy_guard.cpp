@@ -5,7 +5,8 @@
 
 namespace handlers {
 
-void RunUnlessBusy(session::GameSession& session, std::string_view handler, HandlerWork work) {
+void RunUnlessBusy(session::GameSession& session, std::string_view handler, HandlerWork work,
+                   size_t max_pending) {
   if (!work) return;
   auto found = session.busy_handlers.find(handler);
   if (found == session.busy_handlers.end()) {
@@ -15,7 +16,7 @@ void RunUnlessBusy(session::GameSession& session, std::string_view handler, Hand
   // std::map nodes stay put while other entries come and go.
   session::GameSession::BusyHandler& entry = found->second;
   if (entry.busy) {
-    if (entry.pending.size() < kMaxPendingArrivals) entry.pending.push_back(std::move(work));
+    if (entry.pending.size() < max_pending) entry.pending.push_back(std::move(work));
     return;
   }
   entry.busy = true;

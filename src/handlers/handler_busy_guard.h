@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -9,12 +10,15 @@ namespace handlers {
 
 using HandlerWork = std::function<void(session::GameSession&)>;
 
-// At most this many arrivals wait for a busy handler; later ones are dropped.
+// At most this many arrivals wait for a busy handler unless it names its own
+// bound; later ones are dropped.
 constexpr size_t kMaxPendingArrivals = 64;
 
-// Runs the work of a handler that sends and waits, unless that handler is already
-// running further up the stack: then the work is kept and run, in arrival order,
-// when the running one returns, so nesting never goes deeper than one level.
-void RunUnlessBusy(session::GameSession& session, std::string_view handler, HandlerWork work);
+// The one guard of every handler that sends and waits. Runs the work unless that
+// handler is already running further up the stack: then the work is kept (up to
+// `max_pending` arrivals) and run, in arrival order, when the running one returns,
+// so nesting never goes deeper than one level and no kept arrival is lost.
+void RunUnlessBusy(session::GameSession& session, std::string_view handler, HandlerWork work,
+                   size_t max_pending = kMaxPendingArrivals);
 
 }  // namespace handlers

@@ -1,8 +1,7 @@
 #include "handlers/hunter_handlers.h"
 
-#include <deque>
-
 #include "app/log_writer.h"
+#include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "handlers/json_match.h"
 #include "link/send_and_wait.h"
@@ -12,8 +11,6 @@ namespace handlers {
 namespace {
 
 constexpr std::string_view kTag = "[双龙决]";
-// Invitations kept while one is being answered; more at once are not plausible.
-constexpr size_t kMaxPendingInvites = 64;
 
 void Log(const session::GameSession& session, std::string_view text) {
   app::LogLine(session, kTag, text);
@@ -38,18 +35,6 @@ protocol::JsonValue EmptyArray() {
 protocol::JsonValue& ListOf(protocol::JsonValue& list) {
   if (protocol::JsonGetType(list) != protocol::kJsonArray) list = EmptyArray();
   return list;
-}
-
-// The team invitations answered one after the other: one answering at a time, and
-// an invitation that arrives meanwhile waits its turn instead of nesting deeper.
-struct InviteQueue {
-  bool busy = false;
-  std::deque<int64_t> pending;
-};
-
-InviteQueue& Invites() {
-  static InviteQueue queue;
-  return queue;
 }
 
 }  // namespace
@@ -172,20 +157,10 @@ void OnHunterNotifyHang(session::GameSession& session, const protocol::JsonValue
 
 void OnHunterNotifyInvite(session::GameSession& session, const protocol::JsonValue& answer) {
   if (!IsOne(answer, "invite_type")) return;
-  InviteQueue& queue = Invites();
   const int64_t pid = ReadInt64(answer, "pid");
-  if (queue.busy) {
-    if (queue.pending.size() < kMaxPendingInvites) queue.pending.push_back(pid);
-    return;
-  }
-  queue.busy = true;
-  RequestHunterTeamCreateProcess(session, pid, 1);
-  while (!queue.pending.empty()) {
-    const int64_t next = queue.pending.front();
-    queue.pending.pop_front();
-    RequestHunterTeamCreateProcess(session, next, 1);
-  }
-  queue.busy = false;
+  // One invitation answered at a time; one that arrives meanwhile waits its turn.
+  RunUnlessBusy(session, "Hunter.Notify_invite",
+                [pid](session::GameSession& s) { RequestHunterTeamCreateProcess(s, pid, 1); });
 }
 
 void OnHunterNotifyJoinPartner(session::GameSession& session, const protocol::JsonValue& answer) {

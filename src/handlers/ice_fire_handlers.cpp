@@ -1,8 +1,7 @@
 #include "handlers/ice_fire_handlers.h"
 
-#include <deque>
-
 #include "app/log_writer.h"
+#include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
@@ -67,18 +66,6 @@ protocol::JsonValue Players(const protocol::JsonValue& list) {
 // An index fits a list when index + 1 is at most its length.
 bool FitsList(const protocol::JsonValue& list, double index) {
   return index >= 0 && index + 1 <= protocol::JsonArrayLength(list);
-}
-
-// One walk to a mine at a time; an output that arrives during a walk is walked
-// to after it instead of inside it.
-struct MineQueue {
-  bool busy = false;
-  std::deque<int> pending;
-};
-
-MineQueue& Mines() {
-  static MineQueue queue;
-  return queue;
 }
 
 void WalkAndCollect(session::GameSession& session, int index) {
@@ -251,19 +238,12 @@ void OnIceFireNotifyMiningOutput(session::GameSession& session, const protocol::
     protocol::JsonValue mine = protocol::JsonArrayElement(b.minings, static_cast<int>(index));
     protocol::JsonSetMember(mine, "output_time", session.timers.server_clock);
   }
-  MineQueue& queue = Mines();
-  if (queue.busy) {
-    if (queue.pending.size() < kMaxPendingMines) queue.pending.push_back(ReadInt(answer, "index"));
-    return;
-  }
-  queue.busy = true;
-  WalkAndCollect(session, ReadInt(answer, "index"));
-  while (!queue.pending.empty()) {
-    const int next = queue.pending.front();
-    queue.pending.pop_front();
-    WalkAndCollect(session, next);
-  }
-  queue.busy = false;
+  // One walk to a mine at a time; an output that arrives during a walk is walked
+  // to after it instead of inside it.
+  const int mine = ReadInt(answer, "index");
+  RunUnlessBusy(
+      session, "Ice_fire.Notify_mining_output",
+      [mine](session::GameSession& s) { WalkAndCollect(s, mine); }, kMaxPendingMines);
 }
 
 void OnIceFireNotifyMoves(session::GameSession& session, const protocol::JsonValue& answer) {

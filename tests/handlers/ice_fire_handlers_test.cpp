@@ -304,5 +304,33 @@ TEST(IceFireMines, AnOutputWalksThePlayerThereAndCollects) {
   }
 }
 
+TEST(IceFireMines, AnOutputDuringAWalkIsWalkedToAfterIt) {
+  CrossGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  int moves = 0;
+  r.g.server.On("Ice_fire.Move", [&](FakeGameServer& srv, const ReceivedRequest& q) {
+    // Mine 1 gives output while the player still walks to mine 3.
+    if (++moves == 1)
+      srv.SendToClient(1, srv.Frame("Ice_fire.Notify_mining_output", "{'index':1}"));
+    srv.SendToClient(q.client, srv.Frame("Ice_fire.Move", "{'succ':1}"));
+    srv.SendLater(
+        300, srv.Frame("Ice_fire.Notify_moves",
+                       "{'moves':[{'player_id':9007199254740993,'to_x':" +
+                           std::to_string(protocol::JsonMemberInt(q.fields, "to_x")) + ",'to_y':" +
+                           std::to_string(protocol::JsonMemberInt(q.fields, "to_y")) + "}]}"));
+  });
+  r.g.server.Reply("Ice_fire.Collect_mining", "Ice_fire.Collect_mining", "{'succ':1}");
+  HandleIceFireResponse(*r.g.session, "Notify_mining_output", Answer("{'index':3}"));
+  std::vector<std::string> sent;
+  for (const ReceivedRequest& q : r.g.server.requests()) {
+    sent.push_back(q.Key() + protocol::JsonToText(q.fields));
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{
+                      R"(Ice_fire.Move{"crt_x":10,"crt_y":20,"to_x":3684,"to_y":2556})",
+                      R"(Ice_fire.Collect_mining{"crt_x":3684,"crt_y":2556,"index":3})",
+                      R"(Ice_fire.Move{"crt_x":3684,"crt_y":2556,"to_x":1308,"to_y":1284})",
+                      R"(Ice_fire.Collect_mining{"crt_x":1308,"crt_y":1284,"index":1})"}));
+}
+
 }  // namespace
 }  // namespace handlers
