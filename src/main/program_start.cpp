@@ -18,6 +18,19 @@
 #include "web/definition_download.h"
 #include "web/user_agent.h"
 
+void InstallLoopHooks(ui::MainWindow& window) {
+  ui::Hooks().auto_play_timer = [&window] { autoplay::OnAutoPlayTimer(window.AutoPlayTimer()); };
+  ui::Hooks().five_minute_timer = [&window] {
+    autoplay::OnFiveMinuteTimer(window.FiveMinuteTimer());
+  };
+}
+
+void RemoveLoopHooks() {
+  // The timers' routines must not outlive the window they re-arm.
+  ui::Hooks().auto_play_timer = nullptr;
+  ui::Hooks().five_minute_timer = nullptr;
+}
+
 int RunProgram(const std::filesystem::path& run_dir) {
   // Declared in this order so that the window goes first and the records last.
   platform::SystemClock clock;
@@ -37,17 +50,12 @@ int RunProgram(const std::filesystem::path& run_dir) {
 
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);
-  ui::Hooks().auto_play_timer = [&window] { autoplay::OnAutoPlayTimer(window.AutoPlayTimer()); };
-  ui::Hooks().five_minute_timer = [&window] {
-    autoplay::OnFiveMinuteTimer(window.FiveMinuteTimer());
-  };
+  InstallLoopHooks(window);
   ui::OnMainWindowCreated(window);
   window.show();
 
   QApplication::exec();
-  // The timers' routines must not outlive the window they re-arm.
-  ui::Hooks().auto_play_timer = nullptr;
-  ui::Hooks().five_minute_timer = nullptr;
+  RemoveLoopHooks();
   return 0;
 }
 
