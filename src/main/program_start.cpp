@@ -3,16 +3,33 @@
 #include <QApplication>
 
 #include "app/program_context.h"
+#include "autoplay/auto_play_loop.h"
+#include "autoplay/hourly_resets.h"
 #include "engine/event_schedule.h"
 #include "handlers/register_handlers.h"
 #include "main/startup_notes.h"
 #include "platform/services.h"
+#include "platform/shutdown.h"
 #include "road/load_hooks.h"
 #include "road/relogin.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
+#include "ui/window_hooks.h"
 #include "web/definition_download.h"
 #include "web/user_agent.h"
+
+void InstallLoopHooks(ui::MainWindow& window) {
+  ui::Hooks().auto_play_timer = [&window] { autoplay::OnAutoPlayTimer(window.AutoPlayTimer()); };
+  ui::Hooks().five_minute_timer = [&window] {
+    autoplay::OnFiveMinuteTimer(window.FiveMinuteTimer());
+  };
+}
+
+void RemoveLoopHooks() {
+  // The timers' routines must not outlive the window they re-arm.
+  ui::Hooks().auto_play_timer = nullptr;
+  ui::Hooks().five_minute_timer = nullptr;
+}
 
 int RunProgram(const std::filesystem::path& run_dir) {
   // Declared in this order so that the window goes first and the records last.
@@ -28,12 +45,17 @@ int RunProgram(const std::filesystem::path& run_dir) {
   session::SetDefaultUserAgent();
   session::InstallDefinitionDownload();
 
+  // Only the running program may ask the system to shut down.
+  platform::ScopedSystemCommandRunner system_commands(platform::RunSystemCommand);
+
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);
+  InstallLoopHooks(window);
   ui::OnMainWindowCreated(window);
   window.show();
 
   QApplication::exec();
+  RemoveLoopHooks();
   return 0;
 }
 

@@ -48,4 +48,6 @@ void CloseNumberedFile(int number) { Files().files.erase(number); }
 
 bool IsNumberedFileOpen(int number) { return Files().files.count(number) != 0; }
 
+void CloseAllNumberedFiles() { Files().files.clear(); }
+
 }  // namespace platform

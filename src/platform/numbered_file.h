@@ -14,5 +14,7 @@ int OpenNumberedFile(const std::filesystem::path& path);
 bool AppendNumberedFile(int number, std::string_view bytes);
 void CloseNumberedFile(int number);
 bool IsNumberedFileOpen(int number);
+// Closes every open file, writing out what is buffered.
+void CloseAllNumberedFiles();
 
 }  // namespace platform
