@@ -35,9 +35,8 @@ void OnPracticeStartPractice(session::GameSession& session, const protocol::Json
 
 // The server's news of a practice state; it speaks of other players too.
 void OnPracticePractice(session::GameSession& session, const protocol::JsonValue& answer) {
-  if (!NumbersEqual(ReadReal(answer, "player_id"), static_cast<double>(session.player.player_id))) {
-    return;
-  }
+  // Whole 64-bit ids: as reals, neighbouring ids above 2^53 would pass for the player.
+  if (ReadInt64(answer, "player_id") != session.player.player_id) return;
   int32_t& status = session.run_state.practice_status;
   const int32_t now = ReadInt(answer, "practice_status");
   if (now != status) {

@@ -89,7 +89,7 @@ void OnWorldChat(session::GameSession& session, const protocol::JsonValue& answe
   const int32_t chat_type = ReadInt(answer, "chat_type");
   const std::string message = ReadText(answer, "message");
   if (ReadInt(answer, "message_type") == 0 && chat_type == kEchoChannel &&
-      NumbersEqual(ReadReal(answer, "player_id"), static_cast<double>(session.player.player_id))) {
+      ReadInt64(answer, "player_id") == session.player.player_id) {
     RepeatOwnLine(session, message);
     return;
   }
