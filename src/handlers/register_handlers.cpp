@@ -27,12 +27,25 @@
 #include "handlers/hunter_handlers.h"
 #include "handlers/ice_fire_handlers.h"
 #include "handlers/item_handlers.h"
+#include "handlers/kendo_handlers.h"
+#include "handlers/mail_handlers.h"
+#include "handlers/mission_handlers.h"
 #include "handlers/notify_handlers.h"
+#include "handlers/open_service_activity_handlers.h"
+#include "handlers/paint_handlers.h"
+#include "handlers/panning_handlers.h"
+#include "handlers/peak_duel_handlers.h"
 #include "handlers/player_handlers.h"
+#include "handlers/practice_handlers.h"
+#include "handlers/prison_rabbit_handlers.h"
 #include "handlers/prop_handlers.h"
 #include "handlers/quest_handlers.h"
+#include "handlers/raid_handlers.h"
 #include "handlers/role_handlers.h"
 #include "handlers/town_handlers.h"
+#include "handlers/world_handlers.h"
+#include "handlers/world_situation_handlers.h"
+#include "handlers/worship_handlers.h"
 #include "link/router.h"
 
 namespace handlers {
@@ -87,6 +100,20 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Quest", WithoutLink(HandleQuestResponse));
   protocol::RegisterResponseHandler("Role", WithoutLink(HandleRoleResponse));
   protocol::RegisterResponseHandler("Town", WithoutLink(HandleTownResponse));
+  protocol::RegisterResponseHandler("Kendo", WithoutLink(HandleKendoResponse));
+  protocol::RegisterResponseHandler("Mail", WithoutLink(HandleMailResponse));
+  protocol::RegisterResponseHandler("Mission", WithoutLink(HandleMissionResponse));
+  protocol::RegisterResponseHandler("Open_service_activity",
+                                    WithoutLink(HandleOpenServiceActivityResponse));
+  protocol::RegisterResponseHandler("Paint", WithoutLink(HandlePaintResponse));
+  protocol::RegisterResponseHandler("Panning", WithoutLink(HandlePanningResponse));
+  protocol::RegisterResponseHandler("Peak_duel", WithoutLink(HandlePeakDuelResponse));
+  protocol::RegisterResponseHandler("Practice", WithoutLink(HandlePracticeResponse));
+  protocol::RegisterResponseHandler("Prison_rabbit", WithoutLink(HandlePrisonRabbitResponse));
+  protocol::RegisterResponseHandler("Raid", WithoutLink(HandleRaidResponse));
+  protocol::RegisterResponseHandler("World", WithoutLink(HandleWorldResponse));
+  protocol::RegisterResponseHandler("World_situation", WithoutLink(HandleWorldSituationResponse));
+  protocol::RegisterResponseHandler("Worship", WithoutLink(HandleWorshipResponse));
 }
 
 }  // namespace handlers

@@ -1,0 +1,26 @@
+#include "handlers/worship_handlers.h"
+
+#include "app/log_writer.h"
+#include "handlers/answer_slots.h"
+#include "handlers/handler_family.h"
+
+namespace handlers {
+
+void HandleWorshipResponse(session::GameSession& session, const std::string& action,
+                           const protocol::JsonValue& answer) {
+  static const ActionEntry kTable[] = {
+      {"Celebritys", OnWorshipCelebritys},
+      {"Worship", OnWorshipWorship},
+  };
+  DispatchAction(kTable, session, action, answer);
+}
+
+void OnWorshipCelebritys(session::GameSession& session, const protocol::JsonValue& answer) {
+  KeepSharedAnswer(session, session.responses.shared_answer, "Worship.Celebritys", answer);
+}
+
+void OnWorshipWorship(session::GameSession& session, const protocol::JsonValue&) {
+  app::LogLine(session, "[名人堂]", "膜拜成功");
+}
+
+}  // namespace handlers
