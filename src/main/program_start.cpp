@@ -12,6 +12,7 @@
 #include "platform/shutdown.h"
 #include "road/load_hooks.h"
 #include "road/relogin.h"
+#include "ui/game_login_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
 #include "ui/window_hooks.h"
@@ -51,6 +52,7 @@ int RunProgram(const std::filesystem::path& run_dir) {
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);
   InstallLoopHooks(window);
+  ui::Hooks().show_game_login_window = [&window] { ui::ShowGameLoginWindow(window); };
   ui::OnMainWindowCreated(window);
   window.show();
 

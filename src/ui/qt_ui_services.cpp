@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/program_context.h"
+#include "ui/game_login_window.h"
 #include "ui/main_window.h"
 #include "ui/road_controls.h"
 #include "ui/settings_binding.h"
@@ -120,6 +121,14 @@ void QtUiServices::SetLogLabel(std::string_view text) {
     main_window_->LogLabel()->setText(
         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   }
+}
+
+void QtUiServices::HideGameLoginWindow() {
+  if (GameLoginWindow* window = CurrentGameLoginWindow()) window->hide();
+}
+
+void QtUiServices::CloseGameLoginWindow() {
+  if (GameLoginWindow* window = CurrentGameLoginWindow()) window->RequestDestruction();
 }
 
 void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& font) {

@@ -29,6 +29,8 @@ class QtUiServices : public platform::UiServices {
   std::string StartStopCaption() const override;
   void SetReloginEnabled(bool enabled) override;
   void SetLogLabel(std::string_view text) override;
+  void HideGameLoginWindow() override;
+  void CloseGameLoginWindow() override;
   std::string LabelText(std::string_view name) const override;
   void SetLabelText(std::string_view name, std::string_view text) override;
   int ListRowCount(std::string_view name) const override;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+class QTreeWidget;
+
+namespace Ui {
+class GameLoginWindow;
+}
+
+namespace ui {
+
+// The window 游戏登录: its tabs 网页登录 (the address bar and the browsers' place), 快速登录
+// (the account list and its editor) and 登录记录 (the records of past game logins).
+// Controls are found by the objectNames of its Designer file.
+class GameLoginWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // A non-modal window owned by `owner`; runs the creation handler.
+  explicit GameLoginWindow(QWidget* owner);
+  ~GameLoginWindow() override;
+
+  void OnGameLoginWindowCreated();
+  void LayoutGameLoginWindow();
+  void OnLoginTabChanged(int index);
+  void OnAccountRowSelected();
+  void OnAddAccountClicked();
+  void OnModifyAccountClicked();
+  void OnCancelAccountEditClicked();
+  void OnDeleteAccountClicked();
+  void OnSaveAccountsClicked();
+  void OnReloadAccountsClicked();
+  void OnRecordLoginToggled();
+  void OnDeleteLoginRecordClicked();
+  void OnLoginRecordDoubleClick();
+  // The account list's double-click: the selection checks. Returns the row number (from 1)
+  // of the account to log in, 0 when the checks refused. The portal login is not built yet.
+  int OnAccountDoubleClick();
+
+  // The editor position: the account (from 1) loaded into the editor, 0 for none.
+  int EditorPosition() const;
+  bool FirstLayoutPending() const { return first_layout_; }
+
+  // Hides the window and has it destroyed once no login that runs in its handlers is on the
+  // way (and never inside the handler that asked for it).
+  void RequestDestruction();
+  bool DestructionRequested() const { return destruction_requested_; }
+
+  // Held by a handler for the time its login waits: the window outlives the handler.
+  class BusyScope {
+   public:
+    explicit BusyScope(GameLoginWindow& window);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    GameLoginWindow& window_;
+  };
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetEditorPosition(int position);
+  void SetMaximizeEnabled(bool enabled);
+
+  std::unique_ptr<Ui::GameLoginWindow> form_;
+  bool first_layout_ = true;
+  int busy_ = 0;
+  bool destruction_requested_ = false;
+};
+
+// The game-login window while it exists, else null.
+GameLoginWindow* CurrentGameLoginWindow();
+
+// The toolbar's 登录游戏: shows the window, creating it (owned by `owner`) when there is none
+// or the one there is about to go.
+GameLoginWindow& ShowGameLoginWindow(QWidget& owner);
+
+}  // namespace ui
