@@ -70,7 +70,7 @@ void Prepare(session::GameSession& s) {
   s.responses.side_quests = Answer("{'side_quests':[]}");
 }
 
-void Run(const ModuleSwitch& handle, const std::vector<Case>& cases) {
+void RunTable(const ModuleSwitch& handle, const std::vector<Case>& cases) {
   HandlerProgram h;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,13 +132,13 @@ TEST(RewardHandlers, ListAndRacingChange) {
        "'racing_reward_cd_end_time':1000030}",
        [](Records& r, Slots& s) {
          r.timers.racing_reward_countdown = 30;
-         s.reward_list = R"({"award_num":5,"hunt_nick":"猎手","reward_id":4,"hunt_num":2,)"
-                         R"("hunt_id":9007199254740993,"racing_reward_cd_end_time":1000030})";
+         s.reward_list = R"({"award_num":5,"reward_id":4,"hunt_num":2,"hunt_id":9007199254740993,)"
+                         R"("racing_reward_cd_end_time":1000030,"hunt_nick":"猎手"})";
        },
        {}},
       {"unknown", "Get_reward", "{'award_num':1}", nullptr, {}},
   };
-  Run(HandleRewardResponse, cases);
+  RunTable(HandleRewardResponse, cases);
 }
 
 TEST(RewardHandlers, RacingChangeBeforeAnyListLeavesJustItsMembers) {
@@ -175,7 +175,7 @@ TEST(SideQuestHandlers, ListsGoToTheirSlots) {
       {"quest", "Receive_side_quest", "{}", [](Records& r, Slots&) { r.answered = 1; }, {}},
       {"unknown", "Give_up", "{}", nullptr, {}},
   };
-  Run(HandleSideQuestResponse, cases);
+  RunTable(HandleSideQuestResponse, cases);
 }
 
 TEST(SkillHandlers, InfoAndBaseSkill) {
@@ -195,7 +195,7 @@ TEST(SkillHandlers, InfoAndBaseSkill) {
        {"[技能]升级成功"}},
       {"unknown", "Reset", "{'skill_point':1}", nullptr, {}},
   };
-  Run(HandleSkillResponse, cases);
+  RunTable(HandleSkillResponse, cases);
 }
 
 TEST(SkillBookHandlers, VisitLogsThePagesFound) {
@@ -219,7 +219,7 @@ TEST(SkillBookHandlers, VisitLogsThePagesFound) {
       {"nothing", "Visit", "{'page_num':0,'gold_page_num':0}", answered, {}},
       {"unknown", "Info", "{'page_num':2}", nullptr, {}},
   };
-  Run(HandleSkillBookResponse, cases);
+  RunTable(HandleSkillBookResponse, cases);
 }
 
 TEST(SoulHandlers, EachAction) {
@@ -241,7 +241,7 @@ TEST(SoulHandlers, EachAction) {
       {"saved", "Save", "{}", [](Records& r, Slots&) { r.answered = 1; }, {"[命锁]保存成功"}},
       {"unknown", "Reset", "{}", nullptr, {}},
   };
-  Run(HandleSoulResponse, cases);
+  RunTable(HandleSoulResponse, cases);
 }
 
 TEST(SpecialBuddyQuestHandlers, KnownActionsChangeNothing) {
@@ -250,7 +250,7 @@ TEST(SpecialBuddyQuestHandlers, KnownActionsChangeNothing) {
       {"quests of a role", "Get_all_quest_for_role_id", "{}", nullptr, {}},
       {"unknown", "Accept", "{}", nullptr, {}},
   };
-  Run(HandleSpecialBuddyQuestResponse, cases);
+  RunTable(HandleSpecialBuddyQuestResponse, cases);
 }
 
 TEST(SwordDivinationHandlers, InfoAndDivination) {
@@ -280,7 +280,7 @@ TEST(SwordDivinationHandlers, InfoAndDivination) {
        {}},
       {"unknown", "Buy", "{'num':7}", nullptr, {}},
   };
-  Run(HandleSwordDivinationResponse, cases);
+  RunTable(HandleSwordDivinationResponse, cases);
 }
 
 TEST(SwordDivinationHandlers, ResultsAddToTheInfoIndex) {
@@ -320,7 +320,7 @@ TEST(SwordSoulHandlers, EachAction) {
       {"exchange", "Exchange", "{}", nullptr, {}},
       {"bag full", "Bag_is_full", "{}", nullptr, {}},
   };
-  Run(HandleSwordSoulResponse, cases);
+  RunTable(HandleSwordSoulResponse, cases);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(MultiMissionHandlers, EachActionWritesTheBlockAndLog) {
        [](Block& b) {
          b.rooms = Json(
              "[{'room_id':9007199254740992,'mission_id':3,'num':1,'set_password':0},"
-             "{'room_id':9007199254740993,'mission_id':4,'num':3,'set_password':1},"
+             "{'room_id':9007199254740993,'mission_id':4,'set_password':1,'num':3},"
              "{'room_id':9007199254740993,'mission_id':5,'num':2,'set_password':0}]");
        },
        {}},
@@ -257,7 +257,7 @@ TEST(MultiMissionHandlers, EachActionWritesTheBlockAndLog) {
          b.partners = Json(
              "[{'pid':9007199254740993,'nick':'我','is_ready':0},"
              "{'pid':9007199254740994,'nick':'甲','is_ready':0,'is_hang':0},"
-             "{'pid':9007199254740995,'nick':'乙','is_ready':1,'is_hang':0},"
+             "{'pid':9007199254740995,'nick':'乙','is_hang':0,'is_ready':1},"
              "{'pid':9007199254740994,'nick':'甲二','is_ready':0,'is_hang':0}]");
        },
        {}},

@@ -76,9 +76,9 @@ void Prepare(session::GameSession& s, int32_t window) {
   s.timers.sweep_countdown = 600;
 }
 
-void Run(const std::function<void(session::GameSession&, const std::string&,
-                                  const protocol::JsonValue&)>& handle,
-         const std::vector<Case>& cases, int32_t window = 120) {
+void RunTable(const std::function<void(session::GameSession&, const std::string&,
+                                       const protocol::JsonValue&)>& handle,
+              const std::vector<Case>& cases, int32_t window = 120) {
   HandlerProgram h;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,19 +149,19 @@ TEST(RabbitInvadeHandlers, EachActionWritesTheBlockAndLog) {
       {"timeout", "Notify_timeout", "{}", nullptr, {}},
       {"enemy death", "Notify_enemy_death", "{'index':1}", nullptr, {}},
   };
-  Run(HandleRabbitInvadeResponse, cases);
+  RunTable(HandleRabbitInvadeResponse, cases);
 }
 
 TEST(RabbitInvadeHandlers, RankEndsAnyCountdown) {
   for (const int32_t window : {-1, 0, 3600}) {
     SCOPED_TRACE(window);
-    Run(HandleRabbitInvadeResponse,
-        {{"rank",
-          "Notify_rank",
-          "{}",
-          [](Rabbits& r) { r.window = 0; },
-          {"[兔帮踢馆]兔子全部消灭了"}}},
-        window);
+    RunTable(HandleRabbitInvadeResponse,
+             {{"rank",
+               "Notify_rank",
+               "{}",
+               [](Rabbits& r) { r.window = 0; },
+               {"[兔帮踢馆]兔子全部消灭了"}}},
+             window);
   }
 }
 
@@ -205,7 +205,7 @@ TEST(RabbitTreasureHandlers, EachActionWritesTheCellsAndLog) {
       {"stop", "Stop_raid", "{}", nullptr, {}},
       {"last raid", "Get_last_raid", "{'is_end':1}", nullptr, {}},
   };
-  Run(HandleRabbitTreasureResponse, cases);
+  RunTable(HandleRabbitTreasureResponse, cases);
 }
 
 }  // namespace

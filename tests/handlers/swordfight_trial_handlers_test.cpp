@@ -73,9 +73,9 @@ void Prepare(session::GameSession& s, int32_t matching) {
   s.counters.trial_refreshes = 1;
 }
 
-void Run(const std::function<void(session::GameSession&, const std::string&,
-                                  const protocol::JsonValue&)>& handle,
-         const std::vector<Case>& cases, int32_t matching = 1) {
+void RunTable(const std::function<void(session::GameSession&, const std::string&,
+                                       const protocol::JsonValue&)>& handle,
+              const std::vector<Case>& cases, int32_t matching = 1) {
   HandlerProgram h;
   SetTable("ItemList", "{'301':[301,0,0,0,'玄铁剑'],'302':[302,0,0,0,'金疮药']}");
   for (const Case& c : cases) {
@@ -140,11 +140,12 @@ TEST(SwordfightHandlers, EachActionWritesTheBlockAndLog) {
       {"battle", "Start_battle", "{}", nullptr, {}},
       {"more times", "Add_times", "{'remain_times':9}", nullptr, {}},
   };
-  Run(HandleSwordfightResponse, cases);
+  RunTable(HandleSwordfightResponse, cases);
 }
 
 TEST(SwordfightHandlers, StopWithoutStartStillLogs) {
-  Run(HandleSwordfightResponse, {{"stop", "Stop_match", "{}", nullptr, {"[华山论剑]停止匹配"}}}, 0);
+  RunTable(HandleSwordfightResponse,
+           {{"stop", "Stop_match", "{}", nullptr, {"[华山论剑]停止匹配"}}}, 0);
 }
 
 TEST(TrialHandlers, EachActionWritesTheCellsAndLog) {
@@ -176,7 +177,7 @@ TEST(TrialHandlers, EachActionWritesTheCellsAndLog) {
       {"awards notified", "Notify_awards", "{'items':[]}", nullptr, {}},
       {"unknown", "Buy", "{}", nullptr, {}},
   };
-  Run(HandleTrialResponse, cases);
+  RunTable(HandleTrialResponse, cases);
 }
 
 }  // namespace
