@@ -1,7 +1,7 @@
 #include "handlers/mail_handlers.h"
 
-#include "handlers/answer_slots.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -17,7 +17,7 @@ void HandleMailResponse(session::GameSession& session, const std::string& action
 }
 
 void OnMailGetList(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepSharedAnswer(session, session.responses.shared_answer, "Mail.Get_list", answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Mail.Get_list", answer);
 }
 
 void OnMailGetUnreadList(session::GameSession& session, const protocol::JsonValue& answer) {

@@ -1,8 +1,8 @@
 #include "handlers/mission_handlers.h"
 
 #include "app/log_writer.h"
-#include "handlers/answer_slots.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -23,7 +23,7 @@ void HandleMissionResponse(session::GameSession& session, const std::string& act
 }
 
 void OnMissionEnter(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepSharedAnswer(session, session.responses.shared_answer2, "Mission.Enter", answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Mission.Enter", answer);
 }
 
 // Written even when nothing was won: the stars alone then.
@@ -38,11 +38,11 @@ void OnMissionGetAwards(session::GameSession& session, const protocol::JsonValue
 }
 
 void OnMissionGetMissionInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepSharedAnswer(session, session.responses.shared_answer, "Mission.Get_mission_info", answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Mission.Get_mission_info", answer);
 }
 
 void OnMissionGetTreasureState(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepSharedAnswer(session, session.responses.shared_answer, "Mission.Get_treasure_state", answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Mission.Get_treasure_state", answer);
 }
 
 }  // namespace handlers

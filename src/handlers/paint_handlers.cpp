@@ -1,9 +1,9 @@
 #include "handlers/paint_handlers.h"
 
 #include "app/log_writer.h"
-#include "handlers/answer_slots.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -36,7 +36,7 @@ void OnPaintGeneralPaint(session::GameSession& session, const protocol::JsonValu
 }
 
 void OnPaintInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepSharedAnswer(session, session.responses.shared_answer, "Paint.Info", answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Paint.Info", answer);
 }
 
 void OnPaintIngotPaint(session::GameSession& session, const protocol::JsonValue& answer) {

@@ -1,7 +1,7 @@
 #include "handlers/peak_duel_handlers.h"
 
-#include "handlers/answer_slots.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -18,11 +18,11 @@ void HandlePeakDuelResponse(session::GameSession& session, const std::string& ac
 }
 
 void OnPeakDuelGetInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepSharedAnswer(session, session.responses.shared_answer, "Peak_duel.Get_info", answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Peak_duel.Get_info", answer);
 }
 
 void OnPeakDuelMySupports(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepSharedAnswer(session, session.responses.shared_answer2, "Peak_duel.My_supports", answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Peak_duel.My_supports", answer);
 }
 
 }  // namespace handlers

@@ -30,6 +30,7 @@
 #include "handlers/kendo_handlers.h"
 #include "handlers/mail_handlers.h"
 #include "handlers/mission_handlers.h"
+#include "handlers/multi_mission_handlers.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/open_service_activity_handlers.h"
 #include "handlers/paint_handlers.h"
@@ -40,9 +41,21 @@
 #include "handlers/prison_rabbit_handlers.h"
 #include "handlers/prop_handlers.h"
 #include "handlers/quest_handlers.h"
+#include "handlers/rabbit_invade_handlers.h"
+#include "handlers/rabbit_treasure_handlers.h"
 #include "handlers/raid_handlers.h"
+#include "handlers/reward_handlers.h"
 #include "handlers/role_handlers.h"
+#include "handlers/side_quest_handlers.h"
+#include "handlers/skill_book_handlers.h"
+#include "handlers/skill_handlers.h"
+#include "handlers/soul_handlers.h"
+#include "handlers/special_buddy_quest_handlers.h"
+#include "handlers/sword_divination_handlers.h"
+#include "handlers/sword_soul_handlers.h"
+#include "handlers/swordfight_handlers.h"
 #include "handlers/town_handlers.h"
+#include "handlers/trial_handlers.h"
 #include "handlers/world_handlers.h"
 #include "handlers/world_situation_handlers.h"
 #include "handlers/worship_handlers.h"
@@ -114,6 +127,20 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("World", WithoutLink(HandleWorldResponse));
   protocol::RegisterResponseHandler("World_situation", WithoutLink(HandleWorldSituationResponse));
   protocol::RegisterResponseHandler("Worship", WithoutLink(HandleWorshipResponse));
+  protocol::RegisterResponseHandler("Multi_mission", WithoutLink(HandleMultiMissionResponse));
+  protocol::RegisterResponseHandler("Rabbit_invade", WithoutLink(HandleRabbitInvadeResponse));
+  protocol::RegisterResponseHandler("Rabbit_treasure", WithoutLink(HandleRabbitTreasureResponse));
+  protocol::RegisterResponseHandler("Reward", WithoutLink(HandleRewardResponse));
+  protocol::RegisterResponseHandler("Side_quest", WithoutLink(HandleSideQuestResponse));
+  protocol::RegisterResponseHandler("Skill", WithoutLink(HandleSkillResponse));
+  protocol::RegisterResponseHandler("Skill_book", WithoutLink(HandleSkillBookResponse));
+  protocol::RegisterResponseHandler("Soul", WithoutLink(HandleSoulResponse));
+  protocol::RegisterResponseHandler("Special_buddy_quest",
+                                    WithoutLink(HandleSpecialBuddyQuestResponse));
+  protocol::RegisterResponseHandler("Sword_divination", WithoutLink(HandleSwordDivinationResponse));
+  protocol::RegisterResponseHandler("Sword_soul", WithoutLink(HandleSwordSoulResponse));
+  protocol::RegisterResponseHandler("Swordfight", WithoutLink(HandleSwordfightResponse));
+  protocol::RegisterResponseHandler("Trial", WithoutLink(HandleTrialResponse));
 }
 
 }  // namespace handlers

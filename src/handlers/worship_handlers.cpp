@@ -1,8 +1,8 @@
 #include "handlers/worship_handlers.h"
 
 #include "app/log_writer.h"
-#include "handlers/answer_slots.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -16,7 +16,7 @@ void HandleWorshipResponse(session::GameSession& session, const std::string& act
 }
 
 void OnWorshipCelebritys(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepSharedAnswer(session, session.responses.shared_answer, "Worship.Celebritys", answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Worship.Celebritys", answer);
 }
 
 void OnWorshipWorship(session::GameSession& session, const protocol::JsonValue&) {

@@ -63,6 +63,7 @@ int SendFrameAndWait(session::GameSession& session, std::span<const uint8_t> fra
   platform::WaitPumpingEvents(300);
   while (wait->counter != 0 && !IsLinkLost(session, cross)) platform::WaitPumpingEvents(100);
   PopWait(session.connection, wait);
+  for (auto& [name, resume] : wait->on_resume) resume(session);
   return 1;
 }
 

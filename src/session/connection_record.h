@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@ namespace session {
 
 // A live socket link owned by the session that opened it.
 struct GameLink;
+struct GameSession;
 
 // One caller's wait for an answer. Waits nest: a handler that sends while an
 // outer caller waits pushes its own, and only answers, the tick or a lost link
@@ -19,6 +22,9 @@ struct PendingWait {
   std::string awaited;  // "Module.Action"
   int32_t counter = 0;  // seconds left; 0 ends the wait
   int32_t link = 0;     // 0 game link, 1 cross-server link
+  // Work done for the caller as it resumes, by name (a later entry replaces one of
+  // the same name): the answers it will read are put back where it reads them.
+  std::map<std::string, std::function<void(GameSession&)>, std::less<>> on_resume;
 };
 
 struct ConnectionRecord {

@@ -41,7 +41,7 @@ struct MultiMissionBlock {
   protocol::JsonValue rooms;
   int32_t remain_times = 0;
   int32_t key = 0;
-  int32_t room_id = 0;
+  int64_t room_id = 0;
   int32_t mission_id = 0;
   int64_t leader_pid = 0;
   protocol::JsonValue partners;

@@ -144,8 +144,8 @@ struct SlotGame {
 const char* const kMissionInfo = "{'missions':[{'mission_id':12,'stars':3}]}";
 const char* const kMailList = "{'mails':[]}";
 
-// The shared slot stays the waiting routine's until it reads it; only its own module's
-// answers (which share the slot by design) and answers someone awaits may replace it.
+// The waiting routine reads the answer it awaited, whatever else landed in the shared
+// slot before it resumed.
 TEST(SharedAnswerSlots, AnotherModulesAnswerDoesNotReplaceOneAwaited) {
   struct Case {
     const char* name;
@@ -164,10 +164,10 @@ TEST(SharedAnswerSlots, AnotherModulesAnswerDoesNotReplaceOneAwaited) {
       {"another module before it",
        {{"Mail.Get_list", kMailList}, {"Mission.Get_mission_info", kMissionInfo}},
        R"({"missions":[{"mission_id":12,"stars":3}]})"},
-      {"the same module shares the slot",
+      {"the same module's other answer right after",
        {{"Mission.Get_mission_info", kMissionInfo},
         {"Mission.Get_treasure_state", "{'key':4,'left_coins':900}"}},
-       R"({"key":4,"left_coins":900})"},
+       R"({"missions":[{"mission_id":12,"stars":3}]})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
