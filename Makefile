@@ -19,12 +19,14 @@ test:
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
 
-# Release build of the benchmarks; prints every pair of figures and the goals.
+# Release build of the benchmarks; prints every pair of figures and the goals, then the
+# week-long soak run of the auto-play loop.
 bench:
 	./scripts/install-deps.sh bench/packages.txt
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bin/protocol_bench
+	build/bench/bin/soak_bench
 
 # clang + libFuzzer + ASan/UBSan build; runs every fuzz target for FUZZ_SECONDS.
 fuzz:

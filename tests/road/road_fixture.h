@@ -82,6 +82,9 @@ struct Character {
   bool buddies = true;       // Role.Get_all_buddies answered
   bool bag = true;           // Item.Get_all_items answered
   bool answer_login = true;  // Player.Login answered with success
+  // Player.Info's server_time read from the program's clock at each answer, so that the
+  // game's hours and days move with virtual time; else the fixed 1700000000.
+  bool live_server_time = false;
 };
 
 // The answers of everything a game login and the load ask, each on the link the
@@ -95,7 +98,8 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
   std::string info = "{'player_id':" + std::to_string(c.player_id) + ",'nickname':'" + c.nickname +
                      "','role_id':1,'level':" + std::to_string(c.level) +
                      ",'func_key':" + std::to_string(c.func_key) +
-                     ",'group_id':" + std::to_string(c.group_id) + ",'server_time':1700000000";
+                     ",'group_id':" + std::to_string(c.group_id);
+  std::string rest;
   for (const char* zero : {"exp",
                            "town_id",
                            "ingot",
@@ -117,9 +121,19 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
                            "is_reset_ghost_mission",
                            "is_reset_three_clear",
                            "is_reset_despair_land"}) {
-    info += std::string(",'") + zero + "':0";
+    rest += std::string(",'") + zero + "':0";
   }
-  server.Reply("Player.Info", "Player.Info", info + "}");
+  if (c.live_server_time) {
+    server.On("Player.Info", [info, rest](testing_support::FakeGameServer& s,
+                                          const testing_support::ReceivedRequest& r) {
+      const int64_t now = platform::CurrentClock().UnixSeconds();
+      s.SendToClient(
+          r.client,
+          s.Frame("Player.Info", info + ",'server_time':" + std::to_string(now) + rest + "}"));
+    });
+  } else {
+    server.Reply("Player.Info", "Player.Info", info + ",'server_time':1700000000" + rest + "}");
+  }
   server.Reply("Town.Get_players", "Town.Get_players", "{'players':[]}");
   if (c.bag) {
     server.Reply(

@@ -136,6 +136,11 @@ void FakeGameServer::CloseClient(size_t index) {
   if (index < sockets_.size()) sockets_[index]->disconnectFromHost();
 }
 
+void FakeGameServer::ForgetRecords() {
+  std::vector<ReceivedRequest>().swap(requests_);
+  received_.clear();
+}
+
 void FakeGameServer::Reply(const std::string& request_key, const std::string& answer_key,
                            const std::string& fields) {
   On(request_key, [answer_key, fields](FakeGameServer& server, const ReceivedRequest& request) {

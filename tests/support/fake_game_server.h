@@ -82,6 +82,9 @@ class FakeGameServer final : public QObject {
   void Push(const std::string& module_action, const std::string& fields);
   void CloseClients();
   void CloseClient(size_t index);
+  // Drops the decoded requests and received bytes kept so far (a long run's records
+  // would grow without end); frames_received() keeps counting.
+  void ForgetRecords();
 
  private:
   void OnConnection();
