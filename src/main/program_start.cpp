@@ -11,6 +11,8 @@
 #include "road/relogin.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
+#include "ui/update_window.h"
+#include "ui/window_hooks.h"
 #include "web/definition_download.h"
 #include "web/user_agent.h"
 
@@ -30,10 +32,12 @@ int RunProgram(const std::filesystem::path& run_dir) {
 
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);
+  ui::Hooks().update_check = [&window] { ui::ShowUpdateWindow(&window); };
   ui::OnMainWindowCreated(window);
   window.show();
 
   QApplication::exec();
+  ui::Hooks().update_check = nullptr;
   return 0;
 }
 
