@@ -25,6 +25,7 @@ struct ProgramGlobals {
   std::string script_version;
   std::string latest_program_version;
   std::string latest_data_version;
+  std::string web_address;  // named by the update service
   int32_t hotkey_id = 0;
   int32_t forced_update = 0;
   std::vector<std::string> ad_texts{std::string()};

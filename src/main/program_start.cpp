@@ -15,6 +15,7 @@
 #include "ui/game_login_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
+#include "ui/update_window.h"
 #include "ui/window_hooks.h"
 #include "web/definition_download.h"
 #include "web/user_agent.h"
@@ -53,11 +54,13 @@ int RunProgram(const std::filesystem::path& run_dir) {
   ui_services.SetMainWindow(&window);
   InstallLoopHooks(window);
   ui::Hooks().show_game_login_window = [&window] { ui::ShowGameLoginWindow(window); };
+  ui::Hooks().update_check = [&window] { ui::ShowUpdateWindow(&window); };
   ui::OnMainWindowCreated(window);
   window.show();
 
   QApplication::exec();
   RemoveLoopHooks();
+  ui::Hooks().update_check = nullptr;
   return 0;
 }
 
