@@ -1,0 +1,36 @@
+#include "ui/panel_refresh.h"
+
+#include <memory>
+
+#include "app/program_context.h"
+#include "platform/services.h"
+#include "ui/player_panel.h"
+
+namespace ui {
+
+void RefreshWindowPanel(QWidget& root, platform::Panel panel) {
+  if (!app::HasProgram()) return;
+  // Held for the whole refresh: a refresh that sends may see the session replaced.
+  std::shared_ptr<session::GameSession> session = app::Program().session;
+  if (!session) return;
+  session::GameSession& s = *session;
+  using platform::Panel;
+  switch (panel) {
+    case Panel::Player:
+      RefreshPlayerPanel(root, s);
+      break;
+    case Panel::CountdownLabels:
+      RefreshCountdownLabels(root, s);
+      break;
+    case Panel::StrengthenList:
+      RefreshStrengthenList(root, s);
+      break;
+    case Panel::BagLists:
+      RefreshBagLists(root, s);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace ui
