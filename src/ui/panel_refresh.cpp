@@ -4,6 +4,7 @@
 
 #include "app/program_context.h"
 #include "platform/services.h"
+#include "ui/partner_panel.h"
 #include "ui/player_panel.h"
 
 namespace ui {
@@ -27,6 +28,12 @@ void RefreshWindowPanel(QWidget& root, platform::Panel panel) {
       break;
     case Panel::BagLists:
       RefreshBagLists(root, s);
+      break;
+    case Panel::FormationPickers:
+      FillFormationPickers(root, s);
+      break;
+    case Panel::PartnerLists:
+      RefreshPartnerLists(root, s);
       break;
     default:
       break;
