@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "ui/black_market_panel.h"
 #include "ui/panel_controls.h"
 #include "ui/partner_panel.h"
 
@@ -22,6 +23,8 @@ void OnClick(QWidget& root, const char* button, std::function<void(QWidget&)> ha
 void ConnectPanelHandlers(QWidget& root) {
   OnClick(root, "人物刷新按钮", OnRefreshPartnersClicked);
   OnClick(root, "人物刷新选中按钮", OnRefreshSelectedPartnerClicked);
+  OnClick(root, "黑市刷新按钮", OnBlackMarketRefreshClicked);
+  OnClick(root, "黑市购买按钮", OnBlackMarketBuyClicked);
 }
 
 }  // namespace ui
