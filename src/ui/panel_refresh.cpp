@@ -4,8 +4,10 @@
 
 #include "app/program_context.h"
 #include "platform/services.h"
+#include "ui/guild_panels.h"
 #include "ui/partner_panel.h"
 #include "ui/player_panel.h"
+#include "ui/strengthen_panel.h"
 
 namespace ui {
 
@@ -34,6 +36,18 @@ void RefreshWindowPanel(QWidget& root, platform::Panel panel) {
       break;
     case Panel::PartnerLists:
       RefreshPartnerLists(root, s);
+      break;
+    case Panel::StrengthenEquipList:
+      RefreshStrengthenEquipList(root, s);
+      break;
+    case Panel::HeroEquipList:
+      RefreshHeroEquipList(root, s);
+      break;
+    case Panel::GuildStudyList:
+      RefreshGuildStudyList(root, s);
+      break;
+    case Panel::TeamCooperateList:
+      RefreshTeamCooperateList(root, s);
       break;
     default:
       break;

@@ -8,8 +8,10 @@
 
 #include "ui/bag_actions.h"
 #include "ui/black_market_panel.h"
+#include "ui/guild_panels.h"
 #include "ui/panel_controls.h"
 #include "ui/partner_panel.h"
+#include "ui/strengthen_panel.h"
 
 namespace ui {
 
@@ -52,6 +54,13 @@ void ConnectPanelHandlers(QWidget& root) {
   OnClick(root, "物品开包按钮", [](QWidget& w) { OnOpenChestClicked(w); });
   OnClick(root, "物品出售按钮", OnSellItemClicked);
   OnClick(root, "物品丢弃按钮", OnDropItemClicked);
+  OnClick(root, "强化刷新按钮", OnItemRefreshClicked);
+  OnClick(root, "强化选中按钮", OnStrengthenSelectedClicked);
+  OnClick(root, "强化_全选按钮", OnStrengthenSelectAllClicked);
+  OnClick(root, "英雄装备刷新按钮", OnHeroEquipRefreshClicked);
+  OnClick(root, "武学刷新按钮", OnGuildStudyRefreshClicked);
+  OnClick(root, "配合刷新按钮", OnCooperateRefreshClicked);
+  OnClick(root, "清空战败记录按钮", [](QWidget&) { OnClearDefeatRecordsClicked(); });
   if (auto* help = FindControl<QLabel>(root, "物品帮助标签")) {
     help->installEventFilter(new LeftReleaseWatch(help, OnItemHelpLabelClicked));  // help owns it
   }
