@@ -8,6 +8,7 @@
 
 #include "ui/bag_actions.h"
 #include "ui/black_market_panel.h"
+#include "ui/formation_editor.h"
 #include "ui/guild_panels.h"
 #include "ui/panel_controls.h"
 #include "ui/partner_panel.h"
@@ -61,6 +62,7 @@ void ConnectPanelHandlers(QWidget& root) {
   OnClick(root, "武学刷新按钮", OnGuildStudyRefreshClicked);
   OnClick(root, "配合刷新按钮", OnCooperateRefreshClicked);
   OnClick(root, "清空战败记录按钮", [](QWidget&) { OnClearDefeatRecordsClicked(); });
+  ConnectFormationEditor(root);
   if (auto* help = FindControl<QLabel>(root, "物品帮助标签")) {
     help->installEventFilter(new LeftReleaseWatch(help, OnItemHelpLabelClicked));  // help owns it
   }
