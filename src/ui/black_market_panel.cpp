@@ -55,6 +55,7 @@ void OnBlackMarketRefreshClicked(QWidget& root) {
                     std::to_string(sold)},
                    pos);
   }
+  WidenColumnsToContents(list);
 }
 
 void OnBlackMarketBuyClicked(QWidget& root) {

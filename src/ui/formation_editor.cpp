@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "session/settings_access.h"
 #include "ui/panel_controls.h"
+#include "ui/partner_panel.h"
 
 namespace ui {
 
@@ -146,6 +147,12 @@ void DedupPartnerCombos(QWidget& root, const QComboBox& changed) {
 }
 
 void ConnectFormationEditor(QWidget& root) {
+  // Partner names are longer than the pickers' set widths.
+  for (const char* name : kFormationPickers) {
+    if (auto* picker = FindControl<QComboBox>(root, name)) {
+      picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
+  }
   if (auto* list = FindControl<QListWidget>(root, kTacticList)) {
     QObject::connect(list, &QListWidget::itemSelectionChanged, &root,
                      [&root] { ShowTacticFormation(root); });

@@ -1,6 +1,7 @@
 #include "ui/panel_bars.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -31,12 +32,18 @@ void Render(QLabel& board, int64_t value, int64_t maximum) {
     gradient.setColorAt(1.0, middle.darker(150));
     painter.fillRect(0, 0, fill, size.height(), gradient);
   }
+  const QString text = QString::number(value) + QLatin1Char('/') + QString::number(maximum);
   QFont font = board.font();
-  font.setPixelSize(std::max(8, size.height() - 4));
+  // As large as the board's height allows, smaller when the text is wider than the board.
+  int pixels = std::max(8, size.height() - 4);
+  font.setPixelSize(pixels);
+  while (pixels > 7 && QFontMetrics(font).horizontalAdvance(text) > size.width()) {
+    font.setPixelSize(--pixels);
+  }
   painter.setFont(font);
   painter.setPen(Qt::black);
   painter.drawText(QRect(0, 1, size.width(), size.height() - 1), Qt::AlignHCenter | Qt::AlignTop,
-                   QString::number(value) + QLatin1Char('/') + QString::number(maximum));
+                   text);
   painter.end();
   board.setPixmap(picture);
 }

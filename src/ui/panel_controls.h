@@ -52,6 +52,17 @@ inline QTreeWidgetItem* AppendValueRow(QTreeWidget* list, const std::vector<std:
   return row;
 }
 
+// Columns keep their set widths as a minimum and grow to show every cell whole.
+inline void WidenColumnsToContents(QTreeWidget* list) {
+  if (!list) return;
+  for (int c = 0; c < list->columnCount(); ++c) {
+    if (list->isColumnHidden(c)) continue;
+    const int set = list->columnWidth(c);
+    list->resizeColumnToContents(c);
+    if (list->columnWidth(c) < set) list->setColumnWidth(c, set);
+  }
+}
+
 inline int64_t RowValue(const QTreeWidgetItem* row) {
   return row ? row->data(0, kItemValueRole).toLongLong() : 0;
 }

@@ -98,6 +98,7 @@ void RefreshPartnerLists(QWidget& root, const session::GameSession& s) {
          N(role->health), N(role->defend), N(role->speed), N(role->exp) + "/" + N(role->max_exp)},
         role->role_id);
   }
+  WidenColumnsToContents(list);
   // A refill leaves the two combos without a selection.
   if (talisman) talisman->setCurrentIndex(-1);
   if (copper) copper->setCurrentIndex(-1);

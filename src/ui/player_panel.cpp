@@ -1,5 +1,6 @@
 #include "ui/player_panel.h"
 
+#include <QFontDatabase>
 #include <utility>
 
 #include "engine/second_tick.h"
@@ -21,6 +22,24 @@ void Bar(const QWidget& root, const char* name, int64_t value, int64_t maximum) 
 
 void ClockLabel(const QWidget& root, const char* name, int64_t seconds) {
   SetPlainLabel(FindControl<QLabel>(root, name), engine::ConvertClockText(seconds));
+}
+
+// Digits drawn by another font than the Chinese captions make lines of another
+// height: the caption and the value column take one Chinese font for every glyph.
+void AlignLinesWithCaptions(const QWidget& root) {
+  // The mail value ends in blank lines: its caption stands beside the first line.
+  if (auto* caption = FindControl<QLabel>(root, "邮件标签")) {
+    caption->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+  }
+  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  if (chinese.isEmpty()) return;
+  for (const char* name : {"标签1", "属性标签"}) {
+    auto* label = FindControl<QLabel>(root, name);
+    if (!label || label->font().families().value(0) == chinese.front()) continue;
+    QFont font = label->font();
+    font.setFamilies({chinese.front()});
+    label->setFont(font);
+  }
 }
 
 }  // namespace
@@ -51,6 +70,7 @@ std::string PlayerPanelText(const session::GameSession& s) {
 }
 
 void RefreshPlayerPanel(QWidget& root, const session::GameSession& s) {
+  AlignLinesWithCaptions(root);
   SetPlainLabel(FindControl<QLabel>(root, "属性标签"), PlayerPanelText(s));
   SetPlainLabel(FindControl<QLabel>(root, "信息标签"),
                 N(s.counters.unread_mails) + "/" + N(s.counters.mail_total) + kLineEnd);
@@ -89,6 +109,7 @@ int RefreshStrengthenList(QWidget& root, const session::GameSession& s) {
       AppendValueRow(list, {N(static_cast<int64_t>(i) + 1), engine::ConvertClockText(cooldowns[i])},
                      static_cast<int64_t>(i) + 1);
     }
+    WidenColumnsToContents(list);
   }
   return static_cast<int>(cooldowns.size());
 }
@@ -117,6 +138,8 @@ void RefreshBagLists(QWidget& root, const session::GameSession& s) {
                     handlers::GameDataText("ItemTypeList", type, 1), N(item.num)},
                    item.item_id);
   }
+  WidenColumnsToContents(bag);
+  WidenColumnsToContents(warehouse);
   Bar(root, "背包画板", bag_count, static_cast<int64_t>(s.player.bag_size) - 5);
   Bar(root, "仓库画板", warehouse_count, static_cast<int64_t>(s.player.warehouse_size) - 61);
 }

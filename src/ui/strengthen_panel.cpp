@@ -43,6 +43,7 @@ void RefreshStrengthenEquipList(QWidget& root, const session::GameSession& s) {
                                           item.pos);
     row->setCheckState(0, Qt::Unchecked);
   }
+  WidenColumnsToContents(list);
   TickStrengthenList(root, s);
 }
 
