@@ -11,6 +11,7 @@
 #include "engine/second_tick.h"
 #include "platform/ini_file.h"
 #include "platform/services.h"
+#include "ui/panel_wiring.h"
 #include "ui/road_controls.h"
 #include "ui/settings_handlers.h"
 #include "ui/skin.h"
@@ -111,6 +112,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), forms_(std::make_
           [] { RunHook(Hooks().run_sword_divination); });
   connect(f.other.聊天室按钮, &QPushButton::clicked, this, [] { RunHook(Hooks().open_chat_room); });
   ConnectSettingHandlers(*this);
+  ConnectPanelHandlers(*this);
 
   run_second_timer_ = MakeTimer([] {
     if (!app::HasProgram()) return;

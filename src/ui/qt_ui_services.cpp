@@ -13,6 +13,7 @@
 #include "app/program_context.h"
 #include "ui/game_login_window.h"
 #include "ui/main_window.h"
+#include "ui/panel_refresh.h"
 #include "ui/road_controls.h"
 #include "ui/settings_binding.h"
 
@@ -85,11 +86,11 @@ void QtUiServices::SetMainWindow(MainWindow* window) {
 
 void QtUiServices::RefreshPanel(platform::Panel panel) {
   if (!main_window_) return;
-  // The other panels arrive with the windows that show them.
   if (panel == platform::Panel::VersionStatus) ShowVersionStatus(*main_window_);
   if (panel == platform::Panel::SettingsControls && app::HasProgram() && app::Program().session) {
     ShowSettingsInControls(*main_window_, app::Program().session->settings);
   }
+  RefreshWindowPanel(*main_window_, panel);
 }
 
 void QtUiServices::FillComboBox(std::string_view name,
