@@ -13,6 +13,8 @@ namespace ui {
 CaptchaDialog::CaptchaDialog() : form_(std::make_unique<Ui::CaptchaDialog>()) {
   form_->setupUi(this);
   setAttribute(Qt::WA_DeleteOnClose);
+  // The form gives the size only; a dialog not placed by hand is centred on the screen.
+  move(50, 50);
   form_->验证码图片框->installEventFilter(this);
   connect(form_->确定按钮, &QPushButton::clicked, this, &CaptchaDialog::Confirm);
   connect(form_->验证码框, &QLineEdit::returnPressed, this, &CaptchaDialog::Confirm);

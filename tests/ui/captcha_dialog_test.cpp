@@ -46,6 +46,8 @@ TEST(CaptchaWindow, ShowsThePictureAndHandsTheTypedCodeBack) {
   QDialog* window = windows[0];
   EXPECT_FALSE(window->isModal());
   EXPECT_EQ(window->parentWidget(), nullptr);
+  EXPECT_EQ(window->pos(), QPoint(50, 50));
+  EXPECT_EQ(window->size(), QSize(241, 208));
   auto* picture = window->findChild<QLabel*>(QStringLiteral("验证码图片框"));
   auto* edit = window->findChild<QLineEdit*>(QStringLiteral("验证码框"));
   auto* ok = window->findChild<QPushButton*>(QStringLiteral("确定按钮"));
