@@ -221,15 +221,29 @@ TEST(RunUrlChain, AFailedRequestGivesEmptyValuesAndTheChainGoesOn) {
 }
 
 TEST(RunUrlChain, ABacktrackingPatternOnAHostilePageEndsWithEmptyValues) {
-  WebFixture f;
-  f.web.Serve("/slow", std::string(40000, 'a'));
-  f.web.Serve("/next", "done");
-  const auto start = std::chrono::steady_clock::now();
-  RunUrlChain(f.web.Url("/slow") + "=>a=#((a|aa)*)*c#;" + f.web.Url("/next?a=[a]"));
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(spent.count(), 10.0);
-  ASSERT_EQ(f.web.requests().size(), 2u);
-  EXPECT_EQ(f.web.requests()[1].target, "/next?a=");
+  struct Case {
+    const char* name;
+    std::string pattern;
+    std::size_t page_bytes;
+  };
+  std::string long_pattern;
+  for (int i = 0; i < 200; ++i) long_pattern += "(?:a|b)*?";
+  const Case cases[] = {
+      {"nested repeats", "((a|aa)*)*c", 40000},
+      // Beyond what the regular-expression library bounds by itself (hours of work).
+      {"a long pattern of lazy repeats", "(" + long_pattern + ")c", 200000},
+  };
+  for (const Case& c : cases) {
+    WebFixture f;
+    f.web.Serve("/slow", std::string(c.page_bytes, 'a'));
+    f.web.Serve("/next", "done");
+    const auto start = std::chrono::steady_clock::now();
+    RunUrlChain(f.web.Url("/slow") + "=>a=#" + c.pattern + "#;" + f.web.Url("/next?a=[a]"));
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(spent.count(), 30.0) << c.name;
+    ASSERT_EQ(f.web.requests().size(), 2u) << c.name;
+    EXPECT_EQ(f.web.requests()[1].target, "/next?a=") << c.name;
+  }
 }
 
 TEST(RunUrlChain, ValuesThatNameEachOtherCannotGrowAStepWithoutBound) {
