@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev
   libjson-c-dev zlib1g-dev
+  libboost-regex-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   clang-format
   openssl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,19 @@ class UiServices {
   virtual void ClearList(std::string_view /*name*/) {}
   virtual void AppendListRow(std::string_view /*name*/, const std::vector<std::string>& /*cells*/) {
   }
+
+  // The captcha window 请输入验证码: opens it (not modal, without an owner), or keeps the
+  // one still open and gives it these actions; false when it cannot be opened. A left-button
+  // press on its picture runs `picture_pressed`; 确定 or Enter runs `confirmed` with the edit
+  // box's whole text and closes the window.
+  virtual bool OpenCaptchaWindow(std::function<void()> /*picture_pressed*/,
+                                 std::function<void(const std::string&)> /*confirmed*/) {
+    return false;
+  }
+  // Shows a JPEG picture in the captcha window; empty bytes show nothing. Ignored while the
+  // window is closed.
+  virtual void SetCaptchaPicture(const std::vector<uint8_t>& /*jpeg*/) {}
+  virtual bool CaptchaWindowOpen() const { return false; }
 };
 
 // Drops everything: what core code talks to before a window exists.

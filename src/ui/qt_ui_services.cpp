@@ -206,4 +206,25 @@ void QtUiServices::AppendListRow(std::string_view name, const std::vector<std::s
   list->addTopLevelItem(std::make_unique<QTreeWidgetItem>(texts).release());  // the list owns it
 }
 
+QtUiServices::~QtUiServices() { delete captcha_.data(); }
+
+bool QtUiServices::OpenCaptchaWindow(std::function<void()> picture_pressed,
+                                     std::function<void(const std::string&)> confirmed) {
+  // A closed window may still wait for its deletion: it does not count as open.
+  if (!CaptchaWindowOpen()) {
+    captcha_ = new CaptchaDialog();
+    captcha_->show();
+  }
+  captcha_->SetActions(std::move(picture_pressed), std::move(confirmed));
+  captcha_->raise();
+  captcha_->activateWindow();
+  return true;
+}
+
+void QtUiServices::SetCaptchaPicture(const std::vector<uint8_t>& jpeg) {
+  if (CaptchaWindowOpen()) captcha_->SetPicture(jpeg);
+}
+
+bool QtUiServices::CaptchaWindowOpen() const { return captcha_ && captcha_->isVisible(); }
+
 }  // namespace ui

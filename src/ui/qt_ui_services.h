@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/ui_services.h"
+#include "ui/captcha_dialog.h"
 #include "ui/main_window.h"
 
 namespace ui {
@@ -15,6 +16,12 @@ namespace ui {
 // offscreen platform nobody sees a box, so each one is also copied to standard error.
 class QtUiServices : public platform::UiServices {
  public:
+  QtUiServices() = default;
+  // Takes a captcha window that is still open along.
+  ~QtUiServices() override;
+  QtUiServices(const QtUiServices&) = delete;
+  QtUiServices& operator=(const QtUiServices&) = delete;
+
   void SetBox(platform::RichTextBox box, QTextEdit* edit);
   void SetDialogParent(QWidget* parent) { dialog_parent_ = parent; }
   void SetMainWindow(MainWindow* window);
@@ -38,6 +45,10 @@ class QtUiServices : public platform::UiServices {
   void SetListCellText(std::string_view name, int row, int column, std::string_view text) override;
   void ClearList(std::string_view name) override;
   void AppendListRow(std::string_view name, const std::vector<std::string>& cells) override;
+  bool OpenCaptchaWindow(std::function<void()> picture_pressed,
+                         std::function<void(const std::string&)> confirmed) override;
+  void SetCaptchaPicture(const std::vector<uint8_t>& jpeg) override;
+  bool CaptchaWindowOpen() const override;
 
  private:
   template <typename Control>
@@ -47,6 +58,8 @@ class QtUiServices : public platform::UiServices {
   QPointer<QTextEdit> chat_box_;
   QPointer<QWidget> dialog_parent_;
   QPointer<MainWindow> main_window_;
+  // Without an owner window; deletes itself when closed.
+  QPointer<CaptchaDialog> captcha_;
 };
 
 QMessageBox::Icon ToQtIcon(platform::MessageIcon icon);

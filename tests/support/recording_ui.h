@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +82,31 @@ class RecordingUiServices final : public platform::UiServices {
     lists[std::string(name)].push_back(cells);
   }
 
+  bool OpenCaptchaWindow(std::function<void()> picture_pressed,
+                         std::function<void(const std::string&)> confirmed) override {
+    ++captcha_opens;
+    if (!captcha_can_open) return false;
+    captcha_open = true;
+    captcha_pressed = std::move(picture_pressed);
+    captcha_confirmed = std::move(confirmed);
+    return true;
+  }
+  void SetCaptchaPicture(const std::vector<uint8_t>& jpeg) override {
+    if (!captcha_open) return;
+    captcha_pictures.push_back(jpeg);
+    // A copy, so that the hook may replace itself.
+    const std::function<void(RecordingUiServices&)> hook = on_captcha_picture;
+    if (hook) hook(*this);
+  }
+  bool CaptchaWindowOpen() const override { return captcha_open; }
+  // What the user does in the captcha window: 确定 with that text, or closing it.
+  void ConfirmCaptcha(const std::string& code) {
+    if (!captcha_open) return;
+    captcha_open = false;
+    if (captcha_confirmed) captcha_confirmed(code);
+  }
+  void CloseCaptcha() { captcha_open = false; }
+
   // The log box's text, runs joined.
   std::string LogText() const {
     std::string all;
@@ -102,6 +129,16 @@ class RecordingUiServices final : public platform::UiServices {
   // Label texts and list-view rows (cells by column), by objectName.
   std::map<std::string, std::string> labels;
   std::map<std::string, std::vector<std::vector<std::string>>> lists;
+  // The captcha window: whether it opens, how often it was asked to, whether it is open,
+  // its actions, and every picture shown in it. `on_captcha_picture` runs after each
+  // picture, e.g. to type a code.
+  bool captcha_can_open = true;
+  int captcha_opens = 0;
+  bool captcha_open = false;
+  std::function<void()> captcha_pressed;
+  std::function<void(const std::string&)> captcha_confirmed;
+  std::vector<std::vector<uint8_t>> captcha_pictures;
+  std::function<void(RecordingUiServices&)> on_captcha_picture;
 };
 
 }  // namespace testing_support
