@@ -19,6 +19,7 @@
 #include "handlers/despair_land_handlers.h"
 #include "handlers/equipment_handlers.h"
 #include "handlers/fight_beast_handlers.h"
+#include "handlers/friend_handlers.h"
 #include "handlers/ghost_handlers.h"
 #include "handlers/group_handlers.h"
 #include "handlers/group_school_handlers.h"
@@ -78,6 +79,7 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Despair_land", WithoutLink(HandleDespairLandResponse));
   protocol::RegisterResponseHandler("Equipment", WithoutLink(HandleEquipmentResponse));
   protocol::RegisterResponseHandler("Fight_beast", WithoutLink(HandleFightBeastResponse));
+  protocol::RegisterResponseHandler("Friend", WithoutLink(HandleFriendResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);
