@@ -9,8 +9,11 @@
 #include "platform/services.h"
 #include "road/load_hooks.h"
 #include "road/relogin.h"
+#include "ui/boss_key.h"
+#include "ui/chat_room.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
+#include "ui/window_hooks.h"
 #include "web/definition_download.h"
 #include "web/user_agent.h"
 
@@ -27,6 +30,17 @@ int RunProgram(const std::filesystem::path& run_dir) {
   session::ScopedConnectionHandling connection_handling;
   session::SetDefaultUserAgent();
   session::InstallDefinitionDownload();
+
+  ui::Hooks().open_boss_key_window = ui::OpenBossKeyWindow;
+  ui::Hooks().open_chat_room = ui::OpenChatRoom;
+  // The window's loop returns with the code once the handler that asked has returned,
+  // and the start routine releases everything on its way out.
+  ui::Hooks().end_program = [](int code) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!qobject_cast<ui::MainWindow*>(window)) window->close();
+    }
+    QCoreApplication::exit(code);
+  };
 
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);

@@ -2,11 +2,14 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QWidget>
+#include <memory>
 
 #include "platform/ui_services.h"
 #include "ui/main_window.h"
+#include "ui/x11_key_grabber.h"
 
 namespace ui {
 
@@ -36,6 +39,15 @@ class QtUiServices : public platform::UiServices {
   void SetListCellText(std::string_view name, int row, int column, std::string_view text) override;
   void ClearList(std::string_view name) override;
   void AppendListRow(std::string_view name, const std::vector<std::string>& cells) override;
+  bool ChatRoomExists() const override;
+  void AddChatCategoryItem(std::string_view text, int64_t value) override;
+  bool AskOkCancel(std::string_view title, std::string_view text,
+                   platform::MessageIcon icon = platform::MessageIcon::Question) override;
+  // On X11 only; elsewhere every registration fails.
+  int RegisterHotKey(int virtual_key) override;
+  bool UnregisterHotKey(int id) override;
+  bool ShowTrayIcon(std::string_view tip) override;
+  void RemoveTrayIcon() override;
 
  private:
   template <typename Control>
@@ -45,6 +57,9 @@ class QtUiServices : public platform::UiServices {
   QPointer<QTextEdit> chat_box_;
   QPointer<QWidget> dialog_parent_;
   QPointer<MainWindow> main_window_;
+  std::unique_ptr<X11HotKeys> hot_keys_;
+  bool hot_keys_tried_ = false;
+  std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
 QMessageBox::Icon ToQtIcon(platform::MessageIcon icon);
