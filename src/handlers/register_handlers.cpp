@@ -20,6 +20,7 @@
 #include "handlers/equipment_handlers.h"
 #include "handlers/fight_beast_handlers.h"
 #include "handlers/flower_handlers.h"
+#include "handlers/friend_handlers.h"
 #include "handlers/ghost_handlers.h"
 #include "handlers/group_handlers.h"
 #include "handlers/group_school_handlers.h"
@@ -106,6 +107,7 @@ void RegisterCoreHandlers() {
   protocol::RegisterResponseHandler("Equipment", WithoutLink(HandleEquipmentResponse));
   protocol::RegisterResponseHandler("Fight_beast", WithoutLink(HandleFightBeastResponse));
   protocol::RegisterResponseHandler("Flower", WithoutLink(HandleFlowerResponse));
+  protocol::RegisterResponseHandler("Friend", WithoutLink(HandleFriendResponse));
   protocol::RegisterResponseHandler("Item", WithoutLink(HandleItemResponse));
   protocol::RegisterResponseHandler("Notify", WithoutLink(HandleNotifyResponse));
   protocol::RegisterResponseHandler("Player", HandlePlayerResponse);

@@ -12,6 +12,8 @@
 #include "platform/shutdown.h"
 #include "road/load_hooks.h"
 #include "road/relogin.h"
+#include "ui/boss_key.h"
+#include "ui/chat_room.h"
 #include "ui/game_login_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
@@ -49,6 +51,16 @@ int RunProgram(const std::filesystem::path& run_dir) {
 
   // Only the running program may ask the system to shut down.
   platform::ScopedSystemCommandRunner system_commands(platform::RunSystemCommand);
+  ui::Hooks().open_boss_key_window = ui::OpenBossKeyWindow;
+  ui::Hooks().open_chat_room = ui::OpenChatRoom;
+  // The window's loop returns with the code once the handler that asked has returned,
+  // and the start routine releases everything on its way out.
+  ui::Hooks().end_program = [](int code) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!qobject_cast<ui::MainWindow*>(window)) window->close();
+    }
+    QCoreApplication::exit(code);
+  };
 
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);

@@ -112,6 +112,22 @@ class UiServices {
   // window is closed.
   virtual void SetCaptchaPicture(const std::vector<uint8_t>& /*jpeg*/) {}
   virtual bool CaptchaWindowOpen() const { return false; }
+  // The chat-room window: whether it exists now, and one more item of its combo box
+  // 聊天类别框 (nothing happens while the window does not exist).
+  virtual bool ChatRoomExists() const { return false; }
+  virtual void AddChatCategoryItem(std::string_view /*text*/, int64_t /*value*/) {}
+  // A modal question with OK and Cancel; true only for OK.
+  virtual bool AskOkCancel(std::string_view /*title*/, std::string_view /*text*/,
+                           MessageIcon /*icon*/ = MessageIcon::Question) {
+    return false;
+  }
+  // The system-wide boss hot key of the main window: a Windows virtual-key code without
+  // modifiers in, the registration's id out (0: failed). Unregistering an id not held fails.
+  virtual int RegisterHotKey(int /*virtual_key*/) { return 0; }
+  virtual bool UnregisterHotKey(int /*id*/) { return false; }
+  // The notification-area icon: at most one; false when the desktop has no such area.
+  virtual bool ShowTrayIcon(std::string_view /*tip*/) { return false; }
+  virtual void RemoveTrayIcon() {}
 };
 
 // Drops everything: what core code talks to before a window exists.

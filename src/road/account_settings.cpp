@@ -6,6 +6,7 @@
 
 #include "app/program_context.h"
 #include "platform/ini_file.h"
+#include "platform/services.h"
 #include "session/setting_rows.h"
 #include "session/setting_text.h"
 #include "session/settings_record.h"
@@ -48,6 +49,14 @@ void LoadAccountSettings(GameSession& session) {
   record.hotkey_no_tray_icon = DecodeSettingBool(file.Read("热键", "图标", "假"));
 
   app::ProgramGlobals& globals = app::Program().globals;
+  // The previous account's key goes also when this one has none; one that cannot be
+  // released stays the only one.
+  if (globals.hotkey_id != 0 && platform::Ui().UnregisterHotKey(globals.hotkey_id)) {
+    globals.hotkey_id = 0;
+  }
+  if (globals.hotkey_id == 0 && record.hotkey > 0) {
+    globals.hotkey_id = platform::Ui().RegisterHotKey(111 + record.hotkey);
+  }
   globals.auto_exit = DecodeSettingBool(file.Read("关机", "自动关软件", "假")) ? 1 : 0;
   globals.auto_shutdown = DecodeSettingBool(file.Read("关机", "自动关机", "假")) ? 1 : 0;
   globals.shutdown_time = DecodeSettingInt(file.Read("关机", "关机时间", "0"));

@@ -9,7 +9,7 @@ namespace session {
 // Reads the account's settings file (the path in the settings record) into the
 // settings record (sections 热键 and 基本设置) and the program's four shutdown
 // values (section 关机); a missing file, section or key reads as its default.
-// Registering the boss hot key is not done here yet.
+// A held boss hot key is released, and the stored one (KEY above 0) registered.
 void LoadAccountSettings(GameSession& session);
 
 // Writes every key of the section 基本设置 from the record into the file of the

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QStyle>
@@ -11,6 +12,7 @@
 #include "engine/second_tick.h"
 #include "platform/ini_file.h"
 #include "platform/services.h"
+#include "ui/boss_key.h"
 #include "ui/panel_wiring.h"
 #include "ui/road_controls.h"
 #include "ui/settings_handlers.h"
@@ -136,6 +138,19 @@ QTabWidget* MainWindow::Tabs() const { return forms_->window.高级选择夹1; }
 QPushButton* MainWindow::SkinButton() const { return forms_->other.皮肤按钮; }
 
 void MainWindow::OnClearLogClicked() { LogBox()->clear(); }
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) OnMainWindowStateChanged(*this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (OnMainWindowCloseQuery()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
 
 void MainWindow::StartTimers() {
   run_second_timer_->Start(1000);

@@ -43,6 +43,11 @@ class MainWindow final : public QMainWindow {
   // The ad scroller's index of the text on show, from 1; 0 before the first.
   int& AdIndex() { return ad_index_; }
 
+ protected:
+  // Minimising goes to the tray; closing asks first.
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   struct Forms;
   std::unique_ptr<Forms> forms_;

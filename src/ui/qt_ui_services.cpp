@@ -1,9 +1,11 @@
 #include "ui/qt_ui_services.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -11,6 +13,8 @@
 #include <memory>
 
 #include "app/program_context.h"
+#include "ui/boss_key.h"
+#include "ui/chat_room.h"
 #include "ui/game_login_window.h"
 #include "ui/main_window.h"
 #include "ui/panel_refresh.h"
@@ -47,8 +51,21 @@ void QtUiServices::SetBox(platform::RichTextBox box, QTextEdit* edit) {
 void QtUiServices::AppendRichText(platform::RichTextBox box, std::string_view text,
                                   const platform::LogFont& font) {
   QTextEdit* edit = box == platform::RichTextBox::Log ? log_box_.data() : chat_box_.data();
+  if (!edit && box == platform::RichTextBox::Chat && CurrentChatRoom()) {
+    edit = CurrentChatRoom()->ChatBox();
+  }
   if (edit) AppendRun(*edit, text, font);
 }
+
+namespace {
+
+bool Offscreen() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
 
 void QtUiServices::ShowMessageBox(std::string_view title, std::string_view text,
                                   platform::MessageIcon icon) {
@@ -226,5 +243,58 @@ void QtUiServices::SetCaptchaPicture(const std::vector<uint8_t>& jpeg) {
 }
 
 bool QtUiServices::CaptchaWindowOpen() const { return captcha_ && captcha_->isVisible(); }
+
+bool QtUiServices::ChatRoomExists() const { return CurrentChatRoom() != nullptr; }
+
+void QtUiServices::AddChatCategoryItem(std::string_view text, int64_t value) {
+  if (ChatRoomWindow* room = CurrentChatRoom()) {
+    room->CategoryBox()->addItem(FromUtf8(text), QVariant::fromValue<qlonglong>(value));
+  }
+}
+
+bool QtUiServices::AskOkCancel(std::string_view title, std::string_view text,
+                               platform::MessageIcon icon) {
+  if (Offscreen()) {
+    const std::string echo = MessageBoxEcho(title, text);
+    std::fwrite(echo.data(), 1, echo.size(), stderr);
+    std::fflush(stderr);
+  }
+  QMessageBox box(ToQtIcon(icon), FromUtf8(title), FromUtf8(text),
+                  QMessageBox::Ok | QMessageBox::Cancel, dialog_parent_.data());
+  return box.exec() == QMessageBox::Ok;
+}
+
+int QtUiServices::RegisterHotKey(int virtual_key) {
+  if (!hot_keys_tried_) {
+    hot_keys_tried_ = true;
+    hot_keys_ = X11HotKeys::Create([this](int) {
+      if (main_window_) OnBossKeyHotkey(*main_window_);
+    });
+  }
+  return hot_keys_ ? hot_keys_->Table().Register(virtual_key) : 0;
+}
+
+bool QtUiServices::UnregisterHotKey(int id) {
+  return hot_keys_ && hot_keys_->Table().Unregister(id);
+}
+
+bool QtUiServices::ShowTrayIcon(std::string_view tip) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+  if (!tray_) {
+    tray_ = std::make_unique<QSystemTrayIcon>(
+        QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    // Any mouse action on the icon brings the window back.
+    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, tray_.get(), [this] {
+      if (main_window_) OnTrayIconEvent(*main_window_);
+    });
+  }
+  tray_->setToolTip(FromUtf8(tip));
+  tray_->show();
+  return true;
+}
+
+void QtUiServices::RemoveTrayIcon() {
+  if (tray_) tray_->hide();
+}
 
 }  // namespace ui

@@ -2,12 +2,15 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QWidget>
+#include <memory>
 
 #include "platform/ui_services.h"
 #include "ui/captcha_dialog.h"
 #include "ui/main_window.h"
+#include "ui/x11_key_grabber.h"
 
 namespace ui {
 
@@ -49,6 +52,15 @@ class QtUiServices : public platform::UiServices {
                          std::function<void(const std::string&)> confirmed) override;
   void SetCaptchaPicture(const std::vector<uint8_t>& jpeg) override;
   bool CaptchaWindowOpen() const override;
+  bool ChatRoomExists() const override;
+  void AddChatCategoryItem(std::string_view text, int64_t value) override;
+  bool AskOkCancel(std::string_view title, std::string_view text,
+                   platform::MessageIcon icon = platform::MessageIcon::Question) override;
+  // On X11 only; elsewhere every registration fails.
+  int RegisterHotKey(int virtual_key) override;
+  bool UnregisterHotKey(int id) override;
+  bool ShowTrayIcon(std::string_view tip) override;
+  void RemoveTrayIcon() override;
 
  private:
   template <typename Control>
@@ -60,6 +72,9 @@ class QtUiServices : public platform::UiServices {
   QPointer<MainWindow> main_window_;
   // Without an owner window; deletes itself when closed.
   QPointer<CaptchaDialog> captcha_;
+  std::unique_ptr<X11HotKeys> hot_keys_;
+  bool hot_keys_tried_ = false;
+  std::unique_ptr<QSystemTrayIcon> tray_;
 };
 
 QMessageBox::Icon ToQtIcon(platform::MessageIcon icon);

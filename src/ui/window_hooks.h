@@ -15,6 +15,7 @@ struct WindowHooks {
   std::function<void()> auto_play_timer;         // 挂机时钟, and at once on "开始挂机"
   std::function<void()> five_minute_timer;       // 五分时钟
   std::function<void()> update_check;            // the modal update window of the start-up
+  std::function<void(int)> end_program;          // ends the process at once with that exit code
 };
 
 WindowHooks& Hooks();

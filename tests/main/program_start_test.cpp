@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
@@ -22,7 +23,13 @@ TEST(ProgramStart, RunsUntilTheWindowClosesThenEndsWithZero) {
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      modal->close();
+      // The close question is answered OK; any other box is closed.
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box && box->windowTitle() == QStringLiteral("退出")) {
+        box->button(QMessageBox::Ok)->click();
+      } else {
+        modal->close();
+      }
       return;
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -30,7 +37,9 @@ TEST(ProgramStart, RunsUntilTheWindowClosesThenEndsWithZero) {
         caption = window->windowTitle();
         handlers_installed =
             protocol::HasResponseHandler("Player") && protocol::HasResponseHandler("Notify");
-        window->close();
+        // Closed from the loop, not from this slot, so that the timer can answer the
+        // close question while it is open.
+        QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
       }
     }
   });

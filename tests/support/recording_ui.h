@@ -106,6 +106,34 @@ class RecordingUiServices final : public platform::UiServices {
     if (captcha_confirmed) captcha_confirmed(code);
   }
   void CloseCaptcha() { captcha_open = false; }
+  bool ChatRoomExists() const override { return chat_room_exists; }
+  void AddChatCategoryItem(std::string_view text, int64_t value) override {
+    if (chat_room_exists) chat_category_items.push_back({std::string(text), value});
+  }
+  bool AskOkCancel(std::string_view title, std::string_view text,
+                   platform::MessageIcon icon = platform::MessageIcon::Question) override {
+    questions.push_back({std::string(title), std::string(text), icon});
+    return ok_answer;
+  }
+  // Ids count from `next_hot_key_id`; 0 there makes every registration fail.
+  int RegisterHotKey(int virtual_key) override {
+    hot_key_calls.push_back("register " + std::to_string(virtual_key));
+    if (next_hot_key_id == 0) return 0;
+    held_hot_keys[next_hot_key_id] = virtual_key;
+    return next_hot_key_id++;
+  }
+  bool UnregisterHotKey(int id) override {
+    hot_key_calls.push_back("unregister " + std::to_string(id));
+    if (!unregister_works || held_hot_keys.erase(id) == 0) return false;
+    return true;
+  }
+  bool ShowTrayIcon(std::string_view tip) override {
+    if (!tray_available) return false;
+    tray_tip = std::string(tip);
+    tray_shown = true;
+    return true;
+  }
+  void RemoveTrayIcon() override { tray_shown = false; }
 
   // The log box's text, runs joined.
   std::string LogText() const {
@@ -139,6 +167,21 @@ class RecordingUiServices final : public platform::UiServices {
   std::function<void(const std::string&)> captcha_confirmed;
   std::vector<std::vector<uint8_t>> captcha_pictures;
   std::function<void(RecordingUiServices&)> on_captcha_picture;
+  // The chat-room window: whether it is open, and the items added to 聊天类别框.
+  bool chat_room_exists = false;
+  std::vector<platform::ComboItem> chat_category_items;
+  // OK/Cancel questions asked, and the answer every one gets.
+  std::vector<MessageBox> questions;
+  bool ok_answer = false;
+  // Hot keys: every call in order, the ids held with their key codes.
+  std::vector<std::string> hot_key_calls;
+  std::map<int, int> held_hot_keys;
+  int next_hot_key_id = 1;
+  bool unregister_works = true;
+  // The notification-area icon.
+  bool tray_available = true;
+  bool tray_shown = false;
+  std::string tray_tip;
 };
 
 }  // namespace testing_support
