@@ -22,14 +22,6 @@ using testing_support::FakeGameServer;
 using testing_support::ReceivedRequest;
 
 constexpr int64_t kOwnId = 9007199254740993;
-const char* const kCoreModules[] = {
-    "Arena",       "Array_soul",   "Awake",       "Battle",        "Black_market",
-    "Buddy",       "Camp",         "Challenge",   "Championship",  "Charts",
-    "Checkin",     "Chop_goblin",  "Convoy",      "Cross_contest", "Cycle_paint_master",
-    "Daily_quest", "Despair_land", "Equipment",   "Fight_beast",   "Ghost",
-    "God_casting", "Group",        "Group_agora", "Group_fight",   "Group_school",
-    "Holy_land",   "Hunter",       "Ice_fire",    "Item",          "Notify",
-    "Player",      "Prop",         "Quest",       "Role",          "Town"};
 
 // A game speaking the carried definition with this library's switches installed.
 struct RoutedGame {
@@ -51,9 +43,11 @@ struct RoutedGame {
   bool loaded = false;
 };
 
-TEST(RoutedHandlers, RegistersEveryCoreSwitch) {
+// An answer of a module without its switch would end a wait and change nothing.
+TEST(RoutedHandlers, EveryRoutedModuleHasItsSwitch) {
   RoutedGame r;
-  for (const char* module : kCoreModules)
+  ASSERT_EQ(protocol::RoutedModules().size(), 63u);
+  for (const std::string& module : protocol::RoutedModules())
     EXPECT_TRUE(protocol::HasResponseHandler(module)) << module;
 }
 
