@@ -48,6 +48,17 @@ bool ReadTruth(const protocol::JsonValue& answer, std::string_view member, doubl
 
 void KeepAnswer(protocol::JsonValue& slot, const protocol::JsonValue& answer) { slot = answer; }
 
+protocol::JsonValue EmptyArray() {
+  protocol::JsonValue v;
+  protocol::JsonParse(v, "[]");
+  return v;
+}
+
+protocol::JsonValue& ListOf(protocol::JsonValue& list) {
+  if (protocol::JsonGetType(list) != protocol::kJsonArray) list = EmptyArray();
+  return list;
+}
+
 int32_t Countdown(const session::GameSession& session, double moment) {
   const double left = std::trunc(moment - static_cast<double>(session.timers.server_clock));
   if (!(std::fabs(left) < 9.2e18)) return 0;  // NaN, or past any 64-bit value

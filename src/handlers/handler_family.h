@@ -33,6 +33,10 @@ bool ReadTruth(const protocol::JsonValue& answer, std::string_view member, doubl
 // Keeps a shared reference to the answer in a slot, releasing what it held.
 void KeepAnswer(protocol::JsonValue& slot, const protocol::JsonValue& answer);
 
+protocol::JsonValue EmptyArray();
+// An empty array when the list is not one yet, so that an append has a place to go.
+protocol::JsonValue& ListOf(protocol::JsonValue& list);
+
 // Seconds left until a moment (Unix seconds) of the server clock; the clamped
 // form never goes below 0.
 int32_t Countdown(const session::GameSession& session, double moment);

@@ -25,18 +25,6 @@ bool IsOne(const protocol::JsonValue& answer, std::string_view member) {
   return ReadTruth(answer, member, 1);
 }
 
-protocol::JsonValue EmptyArray() {
-  protocol::JsonValue v;
-  protocol::JsonParse(v, "[]");
-  return v;
-}
-
-// An empty array when the list is not one yet, so that an append has a place to go.
-protocol::JsonValue& ListOf(protocol::JsonValue& list) {
-  if (protocol::JsonGetType(list) != protocol::kJsonArray) list = EmptyArray();
-  return list;
-}
-
 }  // namespace
 
 void HandleHunterResponse(session::GameSession& session, const std::string& action,

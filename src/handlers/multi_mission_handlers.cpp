@@ -18,18 +18,6 @@ bool IsPlayer(const session::GameSession& session, const protocol::JsonValue& an
   return ValuesEqual(protocol::JsonGetMember(answer, member), own);
 }
 
-protocol::JsonValue EmptyArray() {
-  protocol::JsonValue v;
-  protocol::JsonParse(v, "[]");
-  return v;
-}
-
-// An empty array when the list is not one yet, so that an append has a place to go.
-protocol::JsonValue& ListOf(protocol::JsonValue& list) {
-  if (protocol::JsonGetType(list) != protocol::kJsonArray) list = EmptyArray();
-  return list;
-}
-
 void ClearRoom(session::MultiMissionBlock& b) {
   b.room_id = 0;
   b.mission_id = 0;

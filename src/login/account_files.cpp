@@ -8,6 +8,7 @@
 
 #include "app/log_writer.h"
 #include "app/program_context.h"
+#include "login/login_records.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/outside_names.h"
@@ -149,13 +150,7 @@ std::vector<AccountRecord> ParseAccountFile(std::string_view text) {
 }
 
 void ReadAccountSection(const platform::IniDocument& user_ini, AccountRecord& entry) {
-  const std::string section = AccountSectionName(entry);
-  entry.UserID = user_ini.Read(section, "UserID");
-  entry.ServerID = user_ini.Read(section, "ServerID");
-  entry.Time = user_ini.Read(section, "Time");
-  entry.Code = user_ini.Read(section, "Code");
-  entry.ServerURL = user_ini.Read(section, "ServerURL");
-  entry.Cookies = session::UnscrambleText(user_ini.Read(section, "Cookies"));
+  ReadLoginValues(user_ini, AccountSectionName(entry), entry);
 }
 
 bool WriteAccountSection(platform::IniDocument& user_ini, const AccountRecord& entry) {

@@ -36,17 +36,22 @@ void LoadLoginRecordList() {
   }
 }
 
-session::AccountRecord ReadLoginRecord(std::string_view server_id, std::string_view user_id) {
-  session::AccountRecord account;
-  const std::string section = LoginRecordSection(server_id, user_id);
-  if (!platform::IsSafeIniName(section)) return account;
-  const platform::IniDocument file = platform::IniDocument::Load(LoginListPath());
+void ReadLoginValues(const platform::IniDocument& file, const std::string& section,
+                     session::AccountRecord& account) {
   account.UserID = file.Read(section, "UserID");
   account.ServerID = file.Read(section, "ServerID");
   account.Time = file.Read(section, "Time");
   account.Code = file.Read(section, "Code");
   account.ServerURL = file.Read(section, "ServerURL");
   account.Cookies = session::UnscrambleText(file.Read(section, "Cookies"));
+}
+
+session::AccountRecord ReadLoginRecord(std::string_view server_id, std::string_view user_id) {
+  session::AccountRecord account;
+  const std::string section = LoginRecordSection(server_id, user_id);
+  if (!platform::IsSafeIniName(section)) return account;
+  const platform::IniDocument file = platform::IniDocument::Load(LoginListPath());
+  ReadLoginValues(file, section, account);
   return account;
 }
 

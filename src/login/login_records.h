@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ini_file.h"
 #include "session/account_record.h"
 
 namespace login {
@@ -26,6 +27,11 @@ void LoadLoginRecordList();
 
 // The stored login of a record: UserID, ServerID, Time, Code and ServerURL as they stand and
 // the cookies unscrambled; every other field empty. Empty when there is no such record.
+// The login values of one section (UserID, ServerID, Time, Code, ServerURL and the
+// unscrambled Cookies), as the account and login-record files both keep them.
+void ReadLoginValues(const platform::IniDocument& file, const std::string& section,
+                     session::AccountRecord& account);
+
 session::AccountRecord ReadLoginRecord(std::string_view server_id, std::string_view user_id);
 
 // Removes the record's whole section; false when the file could not be rewritten.
