@@ -6,6 +6,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include "browser/cookie_bridge.h"
 #include "browser/web_login_view.h"
@@ -34,6 +35,8 @@ WebLoginBrowsers::WebLoginBrowsers(QWidget& place, Callbacks callbacks)
   RegisterWebLoginResource();
   // An off-the-record profile: its cookies live in memory, as the program's jar does.
   profile_ = std::make_unique<QWebEngineProfile>();
+  // Portals open the game in a new window, which the other browser takes.
+  profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
   bridge_ = std::make_unique<CookieBridge>(*profile_->cookieStore(), session::ProgramCookieJar());
   const QString token = RandomToken();
   QWebEngineScript watch;
