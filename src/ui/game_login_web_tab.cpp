@@ -42,7 +42,9 @@ void GameLoginWindow::ConnectWebLoginTab() {
   connect(f.浏览按钮, &QPushButton::clicked, this, &GameLoginWindow::BrowseGameAddress);
   // Only the user's choice browses; filling the box at creation does not.
   connect(f.平台框, &QComboBox::activated, this, [this] { OnPortalSelected(); });
-  connect(f.顶部工具条, &QToolBar::actionTriggered, this, &GameLoginWindow::OnBrowserToolbar);
+  for (QAction* button : f.顶部工具条->actions()) {
+    connect(button, &QAction::triggered, this, [this, button] { OnBrowserToolbar(button); });
+  }
 }
 
 void GameLoginWindow::LoadGameAddressList() {
@@ -87,7 +89,7 @@ void GameLoginWindow::BrowseGameAddress() {
 
 void GameLoginWindow::OnBrowserToolbar(QAction* button) {
   const QString tip = button->toolTip();
-  if (tip == QLatin1String("网页登陆")) {
+  if (tip == QStringLiteral("网页登陆")) {
     Ui::GameLoginWindow& f = *form_;
     f.选择夹->setCurrentIndex(kWebLoginTab);
     const bool shown = !f.游戏地址框->isHidden();
@@ -97,10 +99,10 @@ void GameLoginWindow::OnBrowserToolbar(QAction* button) {
     return;
   }
   browser::WebLoginView& view = EnsureBrowsers().Visible();
-  if (tip == QLatin1String("后退")) view.back();
-  if (tip == QLatin1String("前进")) view.forward();
-  if (tip == QLatin1String("停止")) view.Stop();
-  if (tip == QLatin1String("刷新")) view.reload();
+  if (tip == QStringLiteral("后退")) view.back();
+  if (tip == QStringLiteral("前进")) view.forward();
+  if (tip == QStringLiteral("停止")) view.Stop();
+  if (tip == QStringLiteral("刷新")) view.reload();
 }
 
 browser::WebLoginBrowsers& GameLoginWindow::EnsureBrowsers() {
