@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev
+  # The web-login browsers.
+  qt6-webengine-dev
   # The boss hot key (X11 key grabs); XTest presses it in its test under Xvfb.
   libx11-dev libxcb1-dev libxtst-dev xvfb
   libjson-c-dev zlib1g-dev

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/program_context.h"
+#include "browser/web_login_browsers.h"
 #include "login/account_files.h"
 #include "login/login_records.h"
 #include "platform/ini_file.h"
@@ -94,11 +95,15 @@ GameLoginWindow::GameLoginWindow(QWidget* owner)
   f.帐号_列表框->viewport()->installEventFilter(this);
   f.帐号_记录列表框->viewport()->installEventFilter(this);
   f.网页登录页->installEventFilter(this);
+  ConnectWebLoginTab();
 
   OnGameLoginWindowCreated();
 }
 
-GameLoginWindow::~GameLoginWindow() = default;
+GameLoginWindow::~GameLoginWindow() {
+  // The browsers go first: their pages are children of the window's place for them.
+  browsers_.reset();
+}
 
 void GameLoginWindow::OnGameLoginWindowCreated() {
   Ui::GameLoginWindow& f = *form_;
@@ -115,6 +120,8 @@ void GameLoginWindow::OnGameLoginWindowCreated() {
     if (!servers.Read(section, "serverurl").empty()) f.帐号_网站框->addItem(Q(section));
   }
   f.帐号_网站框->setCurrentIndex(-1);
+  if (browsers_) browsers_->State() = {};
+  LoadGameAddressList();
   {
     const QSignalBlocker quiet(f.帐号_列表框);
     login::LoadAccountList();
@@ -381,6 +388,8 @@ void GameLoginWindow::closeEvent(QCloseEvent* event) {
 bool GameLoginWindow::eventFilter(QObject* watched, QEvent* event) {
   // The page takes its new size after the window's: the layout follows the page.
   if (event->type() == QEvent::Resize && watched == form_->网页登录页) LayoutGameLoginWindow();
+  // The browser engine costs much memory: it starts only when the user opens its tab.
+  if (event->type() == QEvent::Show && watched == form_->网页登录页) EnsureBrowsers();
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == form_->帐号_列表框->viewport()) {
       OnAccountDoubleClick();

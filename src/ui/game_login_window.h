@@ -2,8 +2,14 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
+class QAction;
 class QTreeWidget;
+
+namespace browser {
+class WebLoginBrowsers;
+}
 
 namespace Ui {
 class GameLoginWindow;
@@ -39,6 +45,20 @@ class GameLoginWindow final : public QMainWindow {
   // of the account to log in, 0 when the checks refused. The portal login is not built yet.
   int OnAccountDoubleClick();
 
+  // The first tab: the address bar, the toolbar and the two browsers.
+  void LoadGameAddressList();
+  void SaveGameAddress();
+  void OnPortalSelected();
+  void BrowseGameAddress();
+  void OnBrowserToolbar(QAction* button);
+  // The browsers, made when the first tab is first shown (or an address is handed over);
+  // null before.
+  browser::WebLoginBrowsers* Browsers() { return browsers_.get(); }
+  browser::WebLoginBrowsers& EnsureBrowsers();
+  // The hand-over of a portal login that ended on a page: the first tab laid out, 浏览器1
+  // shown (浏览器2 hidden) and sent to `address`; the browser login goes on from there.
+  void OpenInFirstBrowser(const std::string& address);
+
   // The editor position: the account (from 1) loaded into the editor, 0 for none.
   int EditorPosition() const;
   bool FirstLayoutPending() const { return first_layout_; }
@@ -66,9 +86,13 @@ class GameLoginWindow final : public QMainWindow {
 
  private:
   void SetEditorPosition(int position);
+  void ConnectWebLoginTab();
   void SetMaximizeEnabled(bool enabled);
 
+  void ShowBrowserLoginIds(const std::string& user_id, const std::string& server_id);
+
   std::unique_ptr<Ui::GameLoginWindow> form_;
+  std::unique_ptr<browser::WebLoginBrowsers> browsers_;
   bool first_layout_ = true;
   int busy_ = 0;
   bool destruction_requested_ = false;

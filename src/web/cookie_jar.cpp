@@ -29,6 +29,21 @@ bool CookieJar::SetCookiesForHost(std::string_view host, std::string_view set_co
   return !cookies.isEmpty() && setCookiesFromUrl(cookies, HostUrl(host));
 }
 
+bool CookieJar::insertCookie(const QNetworkCookie& cookie) {
+  // Replacing a cookie drops the old one first; the observer hears only the outcome.
+  inserting_ = true;
+  const bool kept = QNetworkCookieJar::insertCookie(cookie);
+  inserting_ = false;
+  if (observer_) observer_(cookie, !kept);
+  return kept;
+}
+
+bool CookieJar::deleteCookie(const QNetworkCookie& cookie) {
+  const bool deleted = QNetworkCookieJar::deleteCookie(cookie);
+  if (deleted && !inserting_ && observer_) observer_(cookie, true);
+  return deleted;
+}
+
 CookieJar& ProgramCookieJar() {
   if (InstalledJar()) return *InstalledJar();
   static CookieJar program_jar;

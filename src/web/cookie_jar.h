@@ -3,8 +3,10 @@
 #include <QList>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace session {
 
@@ -20,6 +22,18 @@ class CookieJar final : public QNetworkCookieJar {
   // Keeps the cookies of Set-Cookie text ("name=value; attributes", several
   // separated by line breaks) as "http://" + host set them; false when none was kept.
   bool SetCookiesForHost(std::string_view host, std::string_view set_cookie_text);
+
+  // Told of every cookie kept (`removed` false) or dropped (true), so that another store
+  // can follow; one observer at a time, none when empty.
+  using Observer = std::function<void(const QNetworkCookie& cookie, bool removed)>;
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
+
+  bool insertCookie(const QNetworkCookie& cookie) override;
+  bool deleteCookie(const QNetworkCookie& cookie) override;
+
+ private:
+  Observer observer_;
+  bool inserting_ = false;
 };
 
 // The store in force: the program's own, or the one a test installed.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <string>
+
+namespace browser {
+
+// Reads and drives the document a browser page shows. Every read runs a script in the page
+// and waits for its answer at most `kReadWaitMs`, while events keep being processed; a page
+// that is gone, does not answer in time or lacks the property reads as empty text.
+class HtmlDocumentHelper {
+ public:
+  static constexpr int kReadWaitMs = 3000;
+
+  // Takes the page's document; false (the document kept as it was) for no page.
+  bool AttachToPage(QWebEnginePage* page);
+  bool Attached() const { return !page_.isNull(); }
+
+  std::string BodyOuterHtml();
+  std::string Cookie();
+  std::string Domain();
+  std::string Url();
+  std::string Title();
+  // Runs `script` in the page's own script world and returns its value (invalid when none
+  // came in time).
+  QVariant ExecScript(const std::string& script);
+  // Waits until the document reports "complete" or `timeout_ms` passed; a time-out of 0 or
+  // below waits at most kDefaultDocumentWaitMs.
+  static constexpr int kDefaultDocumentWaitMs = 30000;
+  void WaitDocumentComplete(int timeout_ms = 0);
+
+ private:
+  QVariant Evaluate(const QString& script, quint32 world);
+  std::string ReadText(const char* script);
+
+  QPointer<QWebEnginePage> page_;
+};
+
+// Runs a script in a page and waits at most `wait_ms` for its value; invalid when the page
+// went away or did not answer in time.
+QVariant RunScriptAndWait(QWebEnginePage* page, const QString& script, quint32 world, int wait_ms);
+
+}  // namespace browser
