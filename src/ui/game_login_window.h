@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
+#include <string>
 
 class QTreeWidget;
 
@@ -35,9 +37,18 @@ class GameLoginWindow final : public QMainWindow {
   void OnRecordLoginToggled();
   void OnDeleteLoginRecordClicked();
   void OnLoginRecordDoubleClick();
-  // The account list's double-click: the selection checks. Returns the row number (from 1)
-  // of the account to log in, 0 when the checks refused. The portal login is not built yet.
+  // The account list's double-click: logs the selected account in through its portal and
+  // writes the new login values back. Returns the row number (from 1) of the account it
+  // logged in, 0 when the selection checks refused.
   int OnAccountDoubleClick();
+
+  // The portal login's hand-over: the 网页登录 tab, laid out, and its first browser opens
+  // the address. False while no browser is installed there.
+  bool ShowInFirstBrowser(const std::string& address);
+  // The 网页登录 tab's first browser: how it opens an address (true when it does).
+  void InstallFirstBrowser(std::function<bool(const QString&)> navigate) {
+    first_browser_ = std::move(navigate);
+  }
 
   // The editor position: the account (from 1) loaded into the editor, 0 for none.
   int EditorPosition() const;
@@ -72,6 +83,7 @@ class GameLoginWindow final : public QMainWindow {
   bool first_layout_ = true;
   int busy_ = 0;
   bool destruction_requested_ = false;
+  std::function<bool(const QString&)> first_browser_;
 };
 
 // The game-login window while it exists, else null.
