@@ -250,7 +250,7 @@ TEST(UserPath, WithoutRecordingTheLoginValuesStayInMemoryOnly) {
             before);
 }
 
-TEST(UserPath, AWrongCaptchaEndsOnThePortalsAddressWithNothingWrittenBack) {
+TEST(UserPath, AnUnreadableCaptchaClosedWithoutACodeEndsOnThePortalsAddress) {
   UserPath u;
   u.portal.corrupt_captcha = true;
   GameLoginWindow& window = u.OpenLoginWindow();
