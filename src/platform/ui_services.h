@@ -85,6 +85,9 @@ class UiServices {
   // successful one. Nothing happens while that window does not exist.
   virtual void HideGameLoginWindow() {}
   virtual void CloseGameLoginWindow() {}
+  // The portal login's hand-over: shows the game-login window (creating it) on its 网页登录
+  // tab, and its first browser opens the address. False when no browser can show it.
+  virtual bool OpenInLoginBrowser(std::string_view /*address*/) { return false; }
 
   // Labels and list views of the main window, by objectName. A window without the
   // control reads an empty text and no rows, and ignores the writes.

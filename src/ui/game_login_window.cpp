@@ -1,6 +1,8 @@
 #include "ui/game_login_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -12,6 +14,7 @@
 #include "browser/web_login_browsers.h"
 #include "login/account_files.h"
 #include "login/login_records.h"
+#include "login/portal_login.h"
 #include "platform/ini_file.h"
 #include "platform/services.h"
 #include "road/enter_game.h"
@@ -361,6 +364,29 @@ int GameLoginWindow::OnAccountDoubleClick() {
   if (static_cast<int>(Accounts().size()) < p) {
     Message("帐号信息错误", MessageIcon::Warning);
     return 0;
+  }
+  std::shared_ptr<session::GameSession> record = session::MakeBlankSession();
+  record->account = Accounts()[static_cast<std::size_t>(p - 1)];
+  // The login waits while window events run: the controls are held so that a closed
+  // window is seen, and the window itself outlives the handler.
+  QPointer<QGroupBox> group = form_->帐号列表分组框;
+  QPointer<QCheckBox> record_values = form_->登录_记录框;
+  group->setEnabled(false);
+  group->setTitle(QString::fromUtf8(kGroupCaptionBusy));
+  bool login_values = false;
+  {
+    const BusyScope busy(*this);
+    login::PortalLogin(*record, false, login_values);
+    if (group) {
+      group->setTitle(QString::fromUtf8(kGroupCaption));
+      group->setEnabled(true);
+    }
+    // The row may show another account by now: only the same account takes the values.
+    if (login_values && login::ReplaceAccountEntry(p, record->account) && record_values &&
+        record_values->isChecked()) {
+      login::SaveAccountRecord(p);
+      login::RefreshAccountRow(p);
+    }
   }
   return p;
 }

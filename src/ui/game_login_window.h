@@ -41,8 +41,9 @@ class GameLoginWindow final : public QMainWindow {
   void OnRecordLoginToggled();
   void OnDeleteLoginRecordClicked();
   void OnLoginRecordDoubleClick();
-  // The account list's double-click: the selection checks. Returns the row number (from 1)
-  // of the account to log in, 0 when the checks refused. The portal login is not built yet.
+  // The account list's double-click: logs the selected account in through its portal and
+  // writes the new login values back. Returns the row number (from 1) of the account it
+  // logged in, 0 when the selection checks refused.
   int OnAccountDoubleClick();
 
   // The first tab: the address bar, the toolbar and the two browsers.

@@ -149,6 +149,12 @@ void QtUiServices::CloseGameLoginWindow() {
   if (GameLoginWindow* window = CurrentGameLoginWindow()) window->RequestDestruction();
 }
 
+bool QtUiServices::OpenInLoginBrowser(std::string_view address) {
+  if (!main_window_) return false;
+  ShowGameLoginWindow(*main_window_).OpenInFirstBrowser(std::string(address));
+  return true;
+}
+
 void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& font) {
   QString run = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   // Lines end in CR LF in the program's texts; the box wants one line break.

@@ -41,6 +41,7 @@ class QtUiServices : public platform::UiServices {
   void SetLogLabel(std::string_view text) override;
   void HideGameLoginWindow() override;
   void CloseGameLoginWindow() override;
+  bool OpenInLoginBrowser(std::string_view address) override;
   std::string LabelText(std::string_view name) const override;
   void SetLabelText(std::string_view name, std::string_view text) override;
   int ListRowCount(std::string_view name) const override;

@@ -48,6 +48,10 @@ class RecordingUiServices final : public platform::UiServices {
   void SetLogLabel(std::string_view text) override { log_label = std::string(text); }
   void HideGameLoginWindow() override { login_window_calls.push_back("hide"); }
   void CloseGameLoginWindow() override { login_window_calls.push_back("close"); }
+  bool OpenInLoginBrowser(std::string_view address) override {
+    browser_addresses.emplace_back(address);
+    return browser_available;
+  }
 
   std::string LabelText(std::string_view name) const override {
     auto it = labels.find(std::string(name));
@@ -154,6 +158,9 @@ class RecordingUiServices final : public platform::UiServices {
   std::vector<bool> relogin_enabled;
   std::string log_label;
   std::vector<std::string> login_window_calls;
+  // Addresses handed to the game-login window's first browser, and whether it shows them.
+  std::vector<std::string> browser_addresses;
+  bool browser_available = true;
   // Label texts and list-view rows (cells by column), by objectName.
   std::map<std::string, std::string> labels;
   std::map<std::string, std::vector<std::vector<std::string>>> lists;

@@ -18,21 +18,12 @@
 #include "platform/ini_file.h"
 #include "platform/text_encoding.h"
 #include "ui/game_login_window.h"
+#include "ui/real_time_wait.h"
 #include "ui/window_fixture.h"
 #include "ui/window_hooks.h"
 
 namespace ui {
 namespace {
-
-// The engine answers in real time: events are processed until `done()` or 20 s.
-template <typename Done>
-bool WaitPumpingFor(Done done) {
-  QDeadlineTimer deadline(20000);
-  while (!done() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return done();
-}
 
 struct WebTab {
   WebTab() {

@@ -271,8 +271,15 @@ TEST(GameLoginWindow, AccountDoubleClickRunsTheSelectionChecks) {
   GameLoginWindow& window = l.Open();
   EXPECT_EQ(window.OnAccountDoubleClick(), 0);
   EXPECT_EQ(l.w.qt_ui.boxes, std::vector<std::string>{"提示|请双击需要登录的帐号"});
+  // The first account has no password: its login stops at once, and the list is usable again.
+  l.Select("帐号_列表框", 0);
+  EXPECT_EQ(window.OnAccountDoubleClick(), 1);
+  EXPECT_NE(l.w.window.LogBox()->toPlainText().toStdString().find("[错误]帐号信息，无法帐号"),
+            std::string::npos);
+  auto* group = l.Find<QGroupBox>("帐号列表分组框");
+  EXPECT_TRUE(group->isEnabled());
+  EXPECT_EQ(Text(group->title()), "帐号管理");
   l.Select("帐号_列表框", 1);
-  EXPECT_EQ(window.OnAccountDoubleClick(), 2);
   // A row the account list no longer has.
   l.Accounts().pop_back();
   EXPECT_EQ(window.OnAccountDoubleClick(), 0);
