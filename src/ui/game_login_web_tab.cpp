@@ -105,6 +105,9 @@ void GameLoginWindow::OnBrowserToolbar(QAction* button) {
   if (tip == QStringLiteral("刷新")) view.reload();
 }
 
+// The browser engine costs much memory and several processes: it starts on the first use
+// of the web tab (an address browsed, a portal chosen, a toolbar button, a hand-over), never
+// for a quick or script login that only passes through the window.
 browser::WebLoginBrowsers& GameLoginWindow::EnsureBrowsers() {
   if (!browsers_) {
     browser::WebLoginBrowsers::Callbacks callbacks;

@@ -414,8 +414,6 @@ void GameLoginWindow::closeEvent(QCloseEvent* event) {
 bool GameLoginWindow::eventFilter(QObject* watched, QEvent* event) {
   // The page takes its new size after the window's: the layout follows the page.
   if (event->type() == QEvent::Resize && watched == form_->网页登录页) LayoutGameLoginWindow();
-  // The browser engine costs much memory: it starts only when the user opens its tab.
-  if (event->type() == QEvent::Show && watched == form_->网页登录页) EnsureBrowsers();
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == form_->帐号_列表框->viewport()) {
       OnAccountDoubleClick();

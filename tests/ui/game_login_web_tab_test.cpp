@@ -53,14 +53,19 @@ struct WebTab {
 
 TEST(GameLoginWebTab, BrowsersComeWithTheTabAndTheAddressBoxHoldsTheSavedAddresses) {
   WebTab t;
-  // The tab is the window's first: opening the window shows it and makes the browsers.
-  ASSERT_NE(t.window->Browsers(), nullptr);
-  EXPECT_NE(t.Find<QWidget>("浏览器1"), nullptr);
-  EXPECT_TRUE(t.Find<QWidget>("浏览器2")->isHidden());
+  // Opening the window shows the tab but starts no engine: a quick login needs none.
+  EXPECT_EQ(t.window->Browsers(), nullptr);
+  EXPECT_EQ(t.Find<QWidget>("浏览器1"), nullptr);
   auto* box = t.Find<QComboBox>("网址框");
   EXPECT_EQ(box->currentText().toStdString(), "请输入登陆网址");
   ASSERT_EQ(box->count(), 10);  // nine start addresses, then the saved one
   EXPECT_EQ(box->itemText(9).toStdString(), "http://saved.test/");
+  // The first use of the tab makes them.
+  box->setEditText("about:blank");
+  t.Find<QPushButton>("浏览按钮")->click();
+  ASSERT_NE(t.window->Browsers(), nullptr);
+  EXPECT_NE(t.Find<QWidget>("浏览器1"), nullptr);
+  EXPECT_TRUE(t.Find<QWidget>("浏览器2")->isHidden());
 }
 
 TEST(GameLoginWebTab, SaveAnswersSavedOrAlreadyListed) {
@@ -108,6 +113,9 @@ TEST(GameLoginWebTab, WebLoginButtonHidesAndShowsTheAddressBar) {
 
 TEST(GameLoginWebTab, HandOverShowsTheFirstBrowserOnTheAddress) {
   WebTab t;
+  // Browsers made earlier by a browse, the second one shown since.
+  t.window->BrowseGameAddress();
+  ASSERT_NE(t.window->Browsers(), nullptr);
   browser::WebLoginBrowsers& b = *t.window->Browsers();
   b.Second().show();
   b.First().hide();
