@@ -11,6 +11,7 @@
 #include "link/router.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
+#include "routed_game.h"
 #include "support/connected_game.h"
 
 namespace handlers {
@@ -38,20 +39,8 @@ const char* const kModules[] = {"Multi_mission",
                                 "Swordfight",
                                 "Trial"};
 
-struct RoutedGame {
-  RoutedGame() {
-    loaded = protocol::LoadBuiltInProtocol(*g.session);
-    RegisterCoreHandlers();
-    g.session->player.player_id = kOwnId;
-  }
-  ~RoutedGame() {
-    for (const std::string& module : protocol::RoutedModules()) {
-      protocol::UnregisterResponseHandler(module);
-    }
-  }
-
-  ConnectedGame g;
-  bool loaded = false;
+struct RoutedGame : testing::RoutedGame {
+  RoutedGame() : testing::RoutedGame(kOwnId) {}
 };
 
 TEST(LateModulesRouted, RegistersEachModule) {

@@ -9,6 +9,7 @@
 #include "link/router.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
+#include "routed_game.h"
 #include "session/settings_access.h"
 #include "support/connected_game.h"
 
@@ -23,24 +24,12 @@ using testing_support::ReceivedRequest;
 
 constexpr int64_t kOwnId = 9007199254740993;
 
-// A game speaking the carried definition with this library's switches installed.
-struct RoutedGame {
-  RoutedGame() {
-    loaded = protocol::LoadBuiltInProtocol(*g.session);
-    RegisterCoreHandlers();
-    g.session->player.player_id = kOwnId;
-  }
-  ~RoutedGame() {
-    for (const std::string& module : protocol::RoutedModules()) {
-      protocol::UnregisterResponseHandler(module);
-    }
-  }
+// A routed game for the player kOwnId.
+struct RoutedGame : testing::RoutedGame {
+  RoutedGame() : testing::RoutedGame(kOwnId) {}
   bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
-
-  ConnectedGame g;
-  bool loaded = false;
 };
 
 // An answer of a module without its switch would end a wait and change nothing.

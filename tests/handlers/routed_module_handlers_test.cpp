@@ -10,6 +10,7 @@
 #include "link/router.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
+#include "routed_game.h"
 #include "support/connected_game.h"
 
 namespace handlers {
@@ -21,22 +22,8 @@ using testing_support::ConnectedGame;
 
 const char* const kModules[] = {"Arena", "Array_soul", "Awake",     "Black_market",
                                 "Buddy", "Camp",       "Challenge", "Championship"};
-const char* const kCoreModules[] = {"Battle", "Item",  "Notify", "Player",
-                                    "Prop",   "Quest", "Role",   "Town"};
 
-struct RoutedGame {
-  RoutedGame() {
-    loaded = protocol::LoadBuiltInProtocol(*g.session);
-    RegisterCoreHandlers();
-  }
-  ~RoutedGame() {
-    for (const char* module : kModules) protocol::UnregisterResponseHandler(module);
-    for (const char* module : kCoreModules) protocol::UnregisterResponseHandler(module);
-  }
-
-  ConnectedGame g;
-  bool loaded = false;
-};
+using testing::RoutedGame;
 
 TEST(RoutedModuleHandlers, RegistersEachModule) {
   RoutedGame r;
