@@ -2,8 +2,8 @@
 
 #include <QProcess>
 #include <QStringList>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/program_exit.h"
 
 namespace updater {
 
@@ -11,11 +11,8 @@ namespace {
 
 ProcessControl RealProcessControl() {
   ProcessControl control;
-  control.end_program = [](int code) {
-    // Ended from inside nested waits: nothing is unwound, files are written already.
-    std::fflush(nullptr);
-    std::_Exit(code);
-  };
+  // Ended from inside nested waits: the program's one exit flushes and closes its files.
+  control.end_program = [](int code) { platform::ExitProgram(code); };
   control.start_program = [](const std::string& program, const std::vector<std::string>& args) {
     QStringList list;
     for (const std::string& arg : args) list << QString::fromStdString(arg);
