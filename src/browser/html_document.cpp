@@ -74,18 +74,29 @@ QVariant HtmlDocumentHelper::ExecScript(const std::string& script) {
 }
 
 void HtmlDocumentHelper::WaitDocumentComplete(int timeout_ms) {
-  const int bound = timeout_ms > 0 ? timeout_ms : kDefaultDocumentWaitMs;
+  WaitReadyState(timeout_ms > 0 ? timeout_ms : kDefaultDocumentWaitMs,
+                 [](const QString& state) { return state == QLatin1String("complete"); });
+}
+
+bool HtmlDocumentHelper::WaitDocumentParsed(int timeout_ms) {
+  return WaitReadyState(timeout_ms, [](const QString& state) {
+    return state == QLatin1String("interactive") || state == QLatin1String("complete");
+  });
+}
+
+bool HtmlDocumentHelper::WaitReadyState(int bound_ms, bool (*done)(const QString& state)) {
   QElapsedTimer elapsed;
   elapsed.start();
-  while (page_ && elapsed.elapsed() < bound) {
+  while (page_ && elapsed.elapsed() < bound_ms) {
     const QVariant state =
         RunScriptAndWait(page_.data(), QStringLiteral("document.readyState"), kReadWorld,
-                         bound - static_cast<int>(elapsed.elapsed()));
-    if (state.toString() == QLatin1String("complete")) return;
+                         bound_ms - static_cast<int>(elapsed.elapsed()));
+    if (done(state.toString())) return true;
     QEventLoop pause;
     QTimer::singleShot(kPollMs, &pause, &QEventLoop::quit);
     pause.exec();
   }
+  return false;
 }
 
 }  // namespace browser

@@ -30,8 +30,13 @@ class HtmlDocumentHelper {
   // below waits at most kDefaultDocumentWaitMs.
   static constexpr int kDefaultDocumentWaitMs = 30000;
   void WaitDocumentComplete(int timeout_ms = 0);
+  // Waits until the document has been parsed (its body exists, though pictures and frames
+  // may still load) or `timeout_ms` passed; false when it was not parsed in time.
+  bool WaitDocumentParsed(int timeout_ms);
 
  private:
+  // Polls the document's ready state until `done` accepts it or `bound_ms` passed.
+  bool WaitReadyState(int bound_ms, bool (*done)(const QString& state));
   QVariant Evaluate(const QString& script, quint32 world);
   std::string ReadText(const char* script);
 

@@ -113,11 +113,19 @@ void WebLoginBrowsers::Wire(WebLoginView& view, WebLoginView& other) {
       });
     });
   };
-  QObject::connect(&page, &QWebEnginePage::loadFinished, &view, [this, &view](bool) {
+  // The engine's own end of a load and the documents' load events both count as a finished
+  // download: the engine reports the end of one load only, and may do so while the page's
+  // next document is still on its way.
+  auto download_complete = [this, &view] {
     QTimer::singleShot(0, &view, [this, &view] {
+      // Reading the page before the engine committed its next document would wait for that
+      // document until the read gives up; its own load event follows.
+      if (view.Page().NavigationPending()) return;
       Hold([&] { login::OnBrowserDownloadComplete(state_, view, Context()); });
     });
-  });
+  };
+  QObject::connect(&page, &QWebEnginePage::loadFinished, &view, download_complete);
+  page.download_complete = download_complete;
   // The page that asked for a new window goes blank; the other browser shows the new one.
   page.new_window = [&view, &other]() -> QWebEnginePage* {
     other.show();

@@ -23,8 +23,14 @@ class WebLoginPage final : public QWebEnginePage {
   std::function<void(const std::string&, const std::string&, bool)> before_navigate;
   // A document (of the page or of a frame) was committed at that address.
   std::function<void(const std::string&)> navigated;
+  // A document of the page or of one of its frames finished loading (it tells so once its
+  // pictures and frames are in).
+  std::function<void()> download_complete;
   // A page asked for a new window: the page that shows it.
   std::function<QWebEnginePage*()> new_window;
+
+  // The page's address already names a document the engine has not committed yet.
+  bool NavigationPending() const;
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) override;

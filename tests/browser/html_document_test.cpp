@@ -44,6 +44,31 @@ TEST(HtmlDocumentHelper, ReadsTheLiveDocumentAndPageDialogsDoNotStopIt) {
   EXPECT_EQ(helper.Domain(), "doc.test");
 }
 
+TEST(HtmlDocumentHelper, GamePageAskedForWhileStillParsedIsReadOnceItsBodyIsThere) {
+  // The page's head waits for a slow script: its body does not exist for a while.
+  ProxyWeb().Serve("http://parse.test/slow.js",
+                   testing_support::WebAnswer{200, {}, "var slow = 1;", {}, 1500});
+  ProxyWeb().Serve("http://parse.test/game",
+                   "<html><head><script src='http://parse.test/slow.js'></script></head>"
+                   "<body><p>swf?ip=1.2.3.4&amp;port=80</p></body></html>");
+  QWebEngineProfile profile;
+  WebLoginView view(&profile, QStringLiteral("t:"), nullptr);
+  view.Navigate("http://parse.test/game");
+  HtmlDocumentHelper helper;
+  ASSERT_TRUE(helper.AttachToPage(&view.Page()));
+  ASSERT_TRUE(WaitReal([&] {
+    return helper.Url() == "http://parse.test/game" &&
+           helper.ExecScript("document.readyState").toString() == "loading";
+  })) << "the page was never seen while parsed";
+  EXPECT_FALSE(helper.WaitDocumentParsed(100));
+
+  login::GamePageDocument document;
+  ASSERT_TRUE(ReadGamePageDocument(view, document));
+  EXPECT_NE(document.body_html.find("swf?ip=1.2.3.4&port=80"), std::string::npos)
+      << document.body_html;
+  EXPECT_EQ(document.domain, "parse.test");
+}
+
 TEST(HtmlDocumentHelper, ReadOfAPageThatGoesAwayEndsAtOnce) {
   QWebEngineProfile profile;
   auto page = std::make_unique<QWebEnginePage>(&profile);
