@@ -20,13 +20,14 @@ test:
 	ctest --preset default -j $(JOBS)
 
 # Release build of the benchmarks; prints every pair of figures and the goals, then the
-# week-long soak run of the auto-play loop.
+# week-long soak run of the auto-play loop and the web-login browsers' memory.
 bench:
 	./scripts/install-deps.sh bench/packages.txt
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bin/protocol_bench
 	build/bench/bin/soak_bench
+	QT_QPA_PLATFORM=offscreen ./scripts/run-program.sh build/bench/bin/browser_memory_bench
 
 # clang + libFuzzer + ASan/UBSan build; runs every fuzz target for FUZZ_SECONDS.
 fuzz:

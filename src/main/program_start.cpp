@@ -5,6 +5,7 @@
 #include "app/program_context.h"
 #include "autoplay/auto_play_loop.h"
 #include "autoplay/hourly_resets.h"
+#include "browser/engine_flags.h"
 #include "engine/event_schedule.h"
 #include "handlers/register_handlers.h"
 #include "main/startup_notes.h"
@@ -83,6 +84,7 @@ int ProgramStart(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   PrintOffscreenNotice();
+  browser::PrepareEngineFlags();
   QApplication application(argc, argv);
   WarnWithoutChineseFont();
   return RunProgram(QCoreApplication::applicationDirPath().toStdString());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/engine_flags.h"
 #include "support/fake_web_server.h"
 
 namespace browser {
@@ -21,6 +22,7 @@ inline testing_support::FakeWebServer& ProxyWeb() {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags += " --proxy-server=http://127.0.0.1:" + QByteArray::number(server->port());
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    PrepareEngineFlags();  // the engine runs as in the program
     // Owned by the application, which outlives every test.
     server->setParent(QCoreApplication::instance());
     return server.release();

@@ -10,6 +10,7 @@
 #include "browser/web_login_view.h"
 #include "login/portal_addresses.h"
 #include "road/road_fixture.h"
+#include "support/process_tree.h"
 
 namespace browser {
 namespace {
@@ -149,6 +150,20 @@ TEST(WebLoginBrowsers, NewWindowOpensInTheOtherBrowserAndTheAskingOneGoesBlank) 
   EXPECT_FALSE(browsers.Second().isHidden());
   EXPECT_EQ(&browsers.Visible(), &browsers.Second());
   EXPECT_TRUE(WaitReal([&] { return browsers.First().LocationUrl() == "about:blank"; }));
+}
+
+TEST(WebLoginBrowsers, TheEnginesPageProcessesEndWithTheBrowsers) {
+  using testing_support::CountOfType;
+  using testing_support::OwnProcessTree;
+  Browsers b;
+  ProxyWeb().Serve("http://gone.test/page", "<html><body>page</body></html>");
+  WebLoginBrowsers& browsers = b.Make();
+  browsers.OpenInFirst("http://gone.test/page");
+  ASSERT_TRUE(WaitReal([&] { return CountOfType(OwnProcessTree(), "renderer") > 0; }))
+      << "no page process was seen";
+  b.browsers.reset();
+  EXPECT_TRUE(WaitReal([] { return CountOfType(OwnProcessTree(), "renderer") == 0; }, 10000))
+      << "a page process outlived the browsers";
 }
 
 }  // namespace
