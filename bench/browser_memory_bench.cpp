@@ -34,19 +34,21 @@
 
 namespace {
 
+double MB(long kb) { return static_cast<double>(kb) / 1024; }
+
 void Report(const char* moment) {
   const std::vector<testing_support::ProcessMemory> tree = testing_support::OwnProcessTree();
-  long rss = 0;
-  long pss = 0;
+  testing_support::ProcessMemory all;
   for (const testing_support::ProcessMemory& p : tree) {
-    rss += p.rss_kb;
-    pss += p.pss_kb;
+    all.rss_kb += p.rss_kb;
+    all.pss_kb += p.pss_kb;
+    all.anon_kb += p.anon_kb;
   }
-  std::printf("%s: %zu process(es), RSS %.1f MB, PSS %.1f MB\n", moment, tree.size(),
-              static_cast<double>(rss) / 1024, static_cast<double>(pss) / 1024);
+  std::printf("%s: %zu process(es), RSS %.1f MB, PSS %.1f MB, anonymous %.1f MB\n", moment,
+              tree.size(), MB(all.rss_kb), MB(all.pss_kb), MB(all.anon_kb));
   for (const testing_support::ProcessMemory& p : tree) {
-    std::printf("    %6d %-40s RSS %7.1f MB  PSS %7.1f MB\n", p.pid, p.name.c_str(),
-                static_cast<double>(p.rss_kb) / 1024, static_cast<double>(p.pss_kb) / 1024);
+    std::printf("    %6d %-32s RSS %7.1f MB  PSS %7.1f MB  anonymous %7.1f MB\n", p.pid,
+                p.name.c_str(), MB(p.rss_kb), MB(p.pss_kb), MB(p.anon_kb));
   }
   std::fflush(stdout);
 }

@@ -49,7 +49,7 @@ std::string NameOf(const std::string& dir) {
 ProcessMemory Measure(int pid) {
   const std::string dir = "/proc/" + std::to_string(pid);
   return {pid, NameOf(dir), FieldKb(dir + "/status", "VmRSS"),
-          FieldKb(dir + "/smaps_rollup", "Pss")};
+          FieldKb(dir + "/smaps_rollup", "Pss"), FieldKb(dir + "/smaps_rollup", "Anonymous")};
 }
 
 }  // namespace
@@ -65,7 +65,10 @@ std::vector<ProcessMemory> OwnProcessTree() {
   std::vector<ProcessMemory> tree{Measure(getpid())};
   for (std::size_t at = 0; at < tree.size(); ++at) {
     const auto [first, last] = children.equal_range(tree[at].pid);
-    for (auto it = first; it != last; ++it) tree.push_back(Measure(it->second));
+    for (auto it = first; it != last; ++it) {
+      ProcessMemory child = Measure(it->second);
+      if (!child.name.empty()) tree.push_back(child);  // else it ended meanwhile
+    }
   }
   return tree;
 }

@@ -13,6 +13,9 @@ struct ProcessMemory {
   std::string name;
   long rss_kb = 0;
   long pss_kb = 0;  // shared pages divided among the processes that map them
+  // What is not backed by a file (heap, stacks): mapped library code the kernel can drop and
+  // read again is not in it.
+  long anon_kb = 0;
 };
 
 // This process first, then every process it started and their descendants, read from /proc.
