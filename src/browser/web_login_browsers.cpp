@@ -4,8 +4,6 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include "browser/cookie_bridge.h"
@@ -39,13 +37,7 @@ WebLoginBrowsers::WebLoginBrowsers(QWidget& place, Callbacks callbacks)
   profile_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
   bridge_ = std::make_unique<CookieBridge>(*profile_->cookieStore(), session::ProgramCookieJar());
   const QString token = RandomToken();
-  QWebEngineScript watch;
-  watch.setName(QStringLiteral("web-login-watch"));
-  watch.setWorldId(QWebEngineScript::ApplicationWorld);
-  watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  watch.setRunsOnSubFrames(true);
-  watch.setSourceCode(WatchScriptSource(token));
-  profile_->scripts()->insert(watch);
+  InstallWatchScript(*profile_, token);
 
   first_ = std::make_unique<WebLoginView>(profile_.get(), token, &place);
   second_ = std::make_unique<WebLoginView>(profile_.get(), token, &place);

@@ -67,8 +67,9 @@ class WebLoginView final : public QWebEngineView, public login::LoginBrowser {
   WebLoginPage* page_;  // owned by the view
 };
 
-// The script that reports navigations and posted forms to the page, signed with `token`.
-QString WatchScriptSource(const QString& token);
+// Puts into every frame of the profile's pages the script that reports navigations, loads
+// and posted forms to the page, signed with `token`.
+void InstallWatchScript(QWebEngineProfile& profile, const QString& token);
 
 // The game page as the finishing step reads it from a browser; false when it could not be
 // read.

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 
 #include "browser/web_engine_fixture.h"
 
@@ -14,12 +12,7 @@ namespace {
 // A browser whose profile carries the watch script, as the web-login browsers' does.
 struct WatchedView {
   WatchedView() {
-    QWebEngineScript watch;
-    watch.setWorldId(QWebEngineScript::ApplicationWorld);
-    watch.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    watch.setRunsOnSubFrames(true);
-    watch.setSourceCode(WatchScriptSource(kToken));
-    profile.scripts()->insert(watch);
+    InstallWatchScript(profile, QString::fromLatin1(kToken));
     view.Page().download_complete = [this] { ++completed; };
   }
   static constexpr const char* kToken = "tok:";
