@@ -50,15 +50,7 @@ TEST(LateModulesRouted, RegistersEachModule) {
 
 // One request per module, answered by the server with every member of its answer.
 TEST(LateModulesRouted, AnswersReachTheirModulesHandlers) {
-  struct Case {
-    const char* module;
-    const char* action;
-    const char* params;
-    const char* answer;
-    std::function<void(const session::GameSession&)> check;
-    std::vector<std::string> log;
-  };
-  const Case cases[] = {
+  const testing::RoutedCase cases[] = {
       {"Multi_mission",
        "Get_room_list",
        "{}",
@@ -182,19 +174,7 @@ TEST(LateModulesRouted, AnswersReachTheirModulesHandlers) {
        [](const session::GameSession&) {},
        {"[试练]自动挑战完成;获得玄铁剑;"}},
   };
-  for (const Case& c : cases) {
-    const std::string key = std::string(c.module) + "." + c.action;
-    SCOPED_TRACE(key);
-    RoutedGame r;
-    ASSERT_TRUE(r.loaded && r.g.connected);
-    SetTable("ItemList", "{'301':[301,0,0,0,'玄铁剑']}");
-    r.g.session->timers.server_clock = 1'000'000;
-    r.g.server.Answer(key, key, c.answer);
-    EXPECT_EQ(protocol::SendRequestAndWait(*r.g.session, c.module, c.action, c.params), 1);
-    EXPECT_EQ(r.g.server.RequestKeys(), std::vector<std::string>{key});
-    c.check(*r.g.session);
-    EXPECT_EQ(LogLines(r.g.program.ui), c.log);
-  }
+  testing::RunRoutedCases(cases, [] { SetTable("ItemList", "{'301':[301,0,0,0,'玄铁剑']}"); });
 }
 
 // Pushed room notifications find their room and partner by the whole 64-bit id.

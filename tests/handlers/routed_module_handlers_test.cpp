@@ -32,15 +32,7 @@ TEST(RoutedModuleHandlers, RegistersEachModule) {
 
 // One request per module, answered by the server: what the routine finds after its wait.
 TEST(RoutedModuleHandlers, AnswersReachTheirModulesHandlers) {
-  struct Case {
-    const char* module;
-    const char* action;
-    const char* params;
-    const char* answer;  // every member of the answer, single quotes
-    std::function<void(const session::GameSession&)> check;
-    std::vector<std::string> log;
-  };
-  const Case cases[] = {
+  const testing::RoutedCase cases[] = {
       {"Arena",
        "Enter",
        "{}",
@@ -213,20 +205,10 @@ TEST(RoutedModuleHandlers, AnswersReachTheirModulesHandlers) {
        },
        {}},
   };
-  for (const Case& c : cases) {
-    const std::string key = std::string(c.module) + "." + c.action;
-    SCOPED_TRACE(key);
-    RoutedGame r;
-    ASSERT_TRUE(r.loaded && r.g.connected);
+  testing::RunRoutedCases(cases, [] {
     SetTable("ArraySoulList", "{'12':[12,'青龙印']}");
     SetTable("ItemList", "{'301':[301,0,0,0,'玄铁剑']}");
-    r.g.session->timers.server_clock = 1'000'000;
-    r.g.server.Answer(key, key, c.answer);
-    EXPECT_EQ(protocol::SendRequestAndWait(*r.g.session, c.module, c.action, c.params), 1);
-    EXPECT_EQ(r.g.server.RequestKeys(), std::vector<std::string>{key});
-    c.check(*r.g.session);
-    EXPECT_EQ(LogLines(r.g.program.ui), c.log);
-  }
+  });
 }
 
 // Pushed championship notifications in wire form: the player's own 64-bit id is
