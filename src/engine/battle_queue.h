@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "session/game_session.h"
@@ -7,6 +8,9 @@
 namespace engine {
 
 using SessionWork = std::function<void(session::GameSession&)>;
+
+// At most this much work waits for a running battle; later arrivals are dropped.
+constexpr size_t kMaxAfterBattle = 8;
 
 // Runs work that fights (an event routine started by a notification) at once, or,
 // while a battle is being fought, when that battle's runner returns: no fight may

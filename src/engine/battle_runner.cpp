@@ -1,5 +1,6 @@
 #include "engine/battle_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -91,8 +92,11 @@ void FightRounds(session::GameSession& s, int link) {
 
 int RoundPause(int speed, int results) {
   if (speed >= 1 && speed <= 5) {
-    const int pause = results * ((7 - speed) * 200);
-    return pause > 0 ? pause : 1000;
+    // The count comes from the server: a round never holds the battle longer than
+    // the cap, whatever it says.
+    const int64_t pause = int64_t{results} * ((7 - speed) * 200);
+    if (pause <= 0) return 1000;
+    return static_cast<int>(std::min<int64_t>(pause, kMaxRoundPauseMs));
   }
   if (speed == 6) return results == 1 ? 100 : 200;
   return 2000;
@@ -153,7 +157,11 @@ void RunBattle(session::GameSession& s, int64_t battle_type, int64_t battle_id,
                    Number(int64_t{s.timers.server_clock} - b.start_time) + "秒");
   s.run_state.in_battle = 0;
   protocol::SendKeepAlive(s);
+  if (s.after_battle.empty()) return;
+  // The held-back work fights battles of its own; the caller reads this one's.
+  const session::BattleRecord own = s.battle;
   RunWorkAfterBattle(s);
+  s.battle = own;
 }
 
 }  // namespace engine

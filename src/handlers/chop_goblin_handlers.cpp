@@ -84,7 +84,11 @@ void OnChopGoblinGetChopGoblinInfo(session::GameSession& session,
   session.counters.chop_goblin_times = ReadInt(answer, "award_num");
   session.responses.chop_goblin_id = ReadInt(answer, "goblin_id1");
   session.run_state.goblin_state = ReadInt(answer, "goblin_state1");
-  RequestChopGoblinChoiceGoblin(session, ReadInt(answer, "goblin_id1"));
+  // A kept arrival chooses the goblin of the latest panel when its turn comes.
+  RunUnlessBusy(
+      session, "Chop_goblin.Get_chop_goblin_info",
+      [](session::GameSession& s) { RequestChopGoblinChoiceGoblin(s, s.responses.chop_goblin_id); },
+      1);
 }
 
 void OnChopGoblinNotifyAgreeInvite(session::GameSession& session,

@@ -1,6 +1,7 @@
 #include "handlers/convoy_handlers.h"
 
 #include "app/log_writer.h"
+#include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "handlers/practice_requests.h"
 
@@ -86,7 +87,8 @@ void OnConvoyRobShip(session::GameSession& session, const protocol::JsonValue& a
     return;
   }
   session.responses.answered = 1;
-  RequestEndPractice(session);
+  RunUnlessBusy(
+      session, "Convoy.Rob_ship", [](session::GameSession& s) { RequestEndPractice(s); }, 1);
 }
 
 }  // namespace handlers

@@ -1,6 +1,7 @@
 #include "handlers/daily_quest_handlers.h"
 
 #include "handlers/game_data_lookup.h"
+#include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "link/send_and_wait.h"
 #include "session/settings_access.h"
@@ -52,7 +53,12 @@ void HandleDailyQuestResponse(session::GameSession& session, const std::string& 
 
 void OnDailyQuestActiveNumChange(session::GameSession& session, const protocol::JsonValue& answer) {
   session.player.active_num = ReadInt(answer, "active_num");
-  ClaimDailyAwards(session, ReadReal(answer, "active_num"));
+  // One claim run at a time, or an id would be claimed again before the run that
+  // claimed it notes it; a change during a run is handled after it, on the points
+  // then held.
+  RunUnlessBusy(
+      session, "Daily_quest.Active_num_change",
+      [](session::GameSession& s) { ClaimDailyAwards(s, s.player.active_num); }, 1);
 }
 
 void OnDailyQuestAward(session::GameSession& session, const protocol::JsonValue&) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/program_context.h"
+#include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "link/send_and_wait.h"
 #include "platform/services.h"
@@ -94,7 +95,10 @@ void OnFriendGetFriendOnlineList(session::GameSession& session, const protocol::
 }
 
 void OnFriendNotifyContest(session::GameSession& session, const protocol::JsonValue&) {
-  RequestFriendRejectContest(session);
+  // The refusal names no contest, so one kept arrival stands for all of them.
+  RunUnlessBusy(
+      session, "Friend.Notify_contest",
+      [](session::GameSession& s) { RequestFriendRejectContest(s); }, 1);
 }
 
 int RequestFriendChat(session::GameSession& session, int64_t pid, std::string_view text) {

@@ -15,9 +15,11 @@ using HandlerWork = std::function<void(session::GameSession&)>;
 constexpr size_t kMaxPendingArrivals = 64;
 
 // The one guard of every handler that sends and waits. Runs the work unless that
-// handler is already running further up the stack: then the work is kept (up to
-// `max_pending` arrivals) and run, in arrival order, when the running one returns,
-// so nesting never goes deeper than one level and no kept arrival is lost.
+// handler is already running further up the stack or has arrivals kept: then the
+// work is kept (up to `max_pending` arrivals) and the kept ones run, in arrival
+// order, one per pass of the event loop after the running one returns. Nesting
+// never goes deeper than one level and no kept arrival is lost while its session
+// lives.
 void RunUnlessBusy(session::GameSession& session, std::string_view handler, HandlerWork work,
                    size_t max_pending = kMaxPendingArrivals);
 

@@ -115,14 +115,19 @@ void OnHunterNextInvite(session::GameSession& session, const protocol::JsonValue
   session.responses.answered = 1;
   if (session.player.player_id == session.events.twin_dragons.leader_pid) return;
   Log(session, "同意继续挑战");
-  RequestHunterNextProcess(session);
+  // The same request for every arrival: one kept arrival is enough.
+  RunUnlessBusy(
+      session, "Hunter.Next_invite", [](session::GameSession& s) { RequestHunterNextProcess(s); },
+      1);
 }
 
 void OnHunterNextProcess(session::GameSession& session, const protocol::JsonValue&) {
   session.responses.answered = 1;
   if (session.player.player_id != session.events.twin_dragons.leader_pid) return;
   Log(session, "继续匹配");
-  RequestHunterStartMatch(session);
+  RunUnlessBusy(
+      session, "Hunter.Next_process", [](session::GameSession& s) { RequestHunterStartMatch(s); },
+      1);
 }
 
 void OnHunterNotifyAddRoom(session::GameSession& session, const protocol::JsonValue& answer) {

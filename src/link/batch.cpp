@@ -49,6 +49,7 @@ int SendBatchAndWait(session::GameSession& session, std::vector<BatchItem>& item
   session.connection.awaited = awaited;
   session.connection.wait_counter = counter;
   if (session.connection.host.empty() || IsLinkLost(session, cross)) return 0;
+  if (WaitTooDeep(session, awaited)) return 0;
   if (!frame.ok) {
     app::LogLine(session, "[错误]", "批量请求参数类型不符");
     return 0;

@@ -9,6 +9,12 @@
 
 namespace protocol {
 
+bool WaitTooDeep(const session::GameSession& session, std::string_view request) {
+  if (session.connection.waits.size() < kMaxWaitDepth) return false;
+  app::LogLine(session, "[错误]", "等待层数过多,未发送:" + std::string(request));
+  return true;
+}
+
 bool IsLinkLost(const session::GameSession& session, int cross) {
   return (cross ? session.cross_state : session.state) == 4;
 }
@@ -37,6 +43,7 @@ int SendRequestAndWait(session::GameSession& session, std::string_view module,
                        const WaitOptions& options) {
   const int cross = options.cross ? 1 : 0;
   if (session.connection.host.empty() || IsLinkLost(session, cross)) return 0;
+  if (WaitTooDeep(session, std::string(module) + "." + std::string(action))) return 0;
 
   EncodedRequest request = BuildRequestPacket(session, module, action, params, cross);
   if (!request.ok) {

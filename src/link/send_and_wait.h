@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -36,6 +37,14 @@ struct WaitOptions {
   }
 };
 
+// Waits nest when handlers send from inside pushes; deeper than this a request is
+// refused, so no pattern of pushes can exhaust the stack.
+constexpr size_t kMaxWaitDepth = 32;
+
+// True, with one "[错误]" line naming the request, when a new wait would pass
+// kMaxWaitDepth.
+bool WaitTooDeep(const session::GameSession& session, std::string_view request);
+
 // The request frame with its bookkeeping: the last request and frame of the
 // connection, and the debug copy while that file is open (not when the game link
 // is lost).
@@ -44,7 +53,8 @@ EncodedRequest BuildRequestPacket(session::GameSession& session, std::string_vie
 
 // Sends one request and waits for its answer while events keep being processed.
 // 1 when the frame was sent (answered, timed out or link lost), 0 when refused
-// (no game entered, link lost, parameters of the wrong kind) or the send failed.
+// (no game entered, link lost, waits nested too deep, parameters of the wrong
+// kind) or the send failed.
 int SendRequestAndWait(session::GameSession& session, std::string_view module,
                        std::string_view action, std::string_view params,
                        const WaitOptions& options = {});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/clock.h"
 
 namespace platform {
@@ -14,6 +16,10 @@ template <typename Done>
 bool WaitPumpingUntil(Clock& clock, int ms, Done done);
 
 void PumpEventsOnce();
+
+// Runs `work` from a later pass of the event loop, so it does not nest inside the
+// caller's frame; at once when there is no event loop.
+void RunLater(std::function<void()> work);
 
 }  // namespace platform
 

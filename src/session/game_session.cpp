@@ -8,6 +8,7 @@ std::shared_ptr<GameSession> CopySession(const GameSession& source) {
   auto next = std::make_shared<GameSession>(source);
   // Held-back work belongs to the battle of the old session.
   next->after_battle.clear();
+  next->after_battle_dropped = 0;
   next->busy_handlers.clear();
   return next;
 }

@@ -34,7 +34,10 @@ namespace session {
 //
 // Copying duplicates texts, buffers, lists and sub-records, shares the JSON
 // nodes, and leaves the three links null.
-struct GameSession {
+//
+// Sessions live in shared pointers, so work run later holds a weak one and
+// finds out whether its session is still there.
+struct GameSession : std::enable_shared_from_this<GameSession> {
   int32_t state = 0;        // 0 out, 1 logging in, 2 in game, 3 auto-play, 4 link lost
   int32_t cross_state = 0;  // 0 none, 1 logging in, 2 in, 3 confirmed late, 4 lost
   AccountRecord account;
@@ -56,6 +59,8 @@ struct GameSession {
   SettingsRecord settings;
   // Work held back while a battle runs, done when the battle runner returns.
   std::vector<std::function<void(GameSession&)>> after_battle;
+  // Arrivals refused since the queue above was last emptied.
+  int32_t after_battle_dropped = 0;
   // Handlers that send and wait, by name: whether one runs, and the arrivals kept
   // until it returns.
   struct BusyHandler {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,12 +266,95 @@ TEST(RunBattle, RoundRequestCarriesTheSpecialSkillFromVersion53) {
   }
 }
 
+TEST(RunBattle, RoundLoopBounds) {
+  // What the server answers to round n (from 1); nullptr leaves it unanswered.
+  using Script = std::function<const char*(int)>;
+  struct Case {
+    const char* name;
+    Script answer;
+    int want_rounds;  // round requests sent
+  };
+  static std::string answered;
+  const Case cases[] = {
+      // Unanswered rounds count over the whole battle, not only in a row.
+      {"third unanswered round, never two in a row",
+       [](int n) -> const char* {
+         if (n % 2 == 1) return nullptr;
+         answered = Round(0, n - 1, 0);
+         return answered.c_str();
+       },
+       5},
+      {"200 rounds with the battle still going",
+       [](int n) -> const char* {
+         answered = Round(0, n - 1, 0);
+         return answered.c_str();
+       },
+       200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BattleGame b;
+    ASSERT_TRUE(b.loaded && b.g.connected);
+    session::GameSession& s = *b.g.session;
+    session::SetSettingInt(s.settings, "战斗速度", 6);
+    int rounds = 0;
+    b.g.server.On("Battle.Next_round", [&](FakeGameServer& f, const ReceivedRequest&) {
+      if (const char* a = c.answer(++rounds)) f.Push("Battle.Next_round", a);
+    });
+    s.battle.position = 0;
+    engine::RunBattle(s, 0, 0, true, true);
+    EXPECT_EQ(rounds, c.want_rounds);
+    EXPECT_EQ(s.battle.status, 0);
+    EXPECT_EQ(s.run_state.in_battle, 0);
+  }
+}
+
+TEST(RunBattle, AReadyListThatNeverEmptiesHoldsTheRoundsBackThirtyNineSeconds) {
+  BattleGame b;
+  ASSERT_TRUE(b.loaded && b.g.connected);
+  session::GameSession& s = *b.g.session;
+  int64_t first_round = 0;
+  b.g.server.On("Battle.Next_round", [&](FakeGameServer& f, const ReceivedRequest&) {
+    first_round = b.g.Now();
+    f.Push("Battle.Next_round", Round(1, 0, 0));
+  });
+  s.battle.ready_ids = {kOtherId};
+  s.battle.position = 0;
+  const int64_t start = b.g.Now();
+  engine::RunBattle(s, 0, 0, true, false);
+  // 3 x 3 s and 30 x 1 s of readiness, then the 1 s before the rounds.
+  EXPECT_GE(first_round - start, 40'000);
+  EXPECT_LT(first_round - start, 41'000);
+  EXPECT_TRUE(b.Requests("Battle.Start_ready").empty()) << "the player was never on the list";
+  EXPECT_EQ(s.battle.status, 1);
+}
+
+TEST(RunBattle, AServerCountOfResultsHoldsARoundAtMostThirtySeconds) {
+  BattleGame b;
+  ASSERT_TRUE(b.loaded && b.g.connected);
+  session::GameSession& s = *b.g.session;
+  session::SetSettingInt(s.settings, "战斗速度", 1);
+  std::vector<int64_t> times;
+  b.g.server.On("Battle.Next_round", [&](FakeGameServer& f, const ReceivedRequest&) {
+    times.push_back(b.g.Now());
+    // The most results a round can carry, 255, would be a five-minute pause at speed 1.
+    f.Push("Battle.Next_round", times.size() == 1 ? Round(0, 0, 255) : Round(1, 1, 0));
+  });
+  s.battle.position = 0;
+  engine::RunBattle(s, 0, 0, true, true);
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_GE(times[1] - times[0], engine::kMaxRoundPauseMs);
+  EXPECT_LT(times[1] - times[0], engine::kMaxRoundPauseMs + 1000);
+}
+
 TEST(RoundPause, FollowsTheBattleSpeed) {
   struct Case {
     int speed, results, ms;
   };
-  const Case cases[] = {{2, 3, 3000}, {2, 0, 1000}, {1, 1, 1200}, {5, 2, 800}, {6, 1, 100},
-                        {6, 0, 200},  {6, 2, 200},  {0, 3, 2000}, {7, 1, 2000}};
+  const Case cases[] = {{2, 3, 3000},       {2, 0, 1000},   {1, 1, 1200},   {5, 2, 800},
+                        {6, 1, 100},        {6, 0, 200},    {6, 2, 200},    {0, 3, 2000},
+                        {7, 1, 2000},       {1, 25, 30000}, {1, 24, 28800}, {1, 1000, 30000},
+                        {5, 1 << 30, 30000}};
   for (const Case& c : cases) {
     EXPECT_EQ(engine::RoundPause(c.speed, c.results), c.ms) << c.speed << "/" << c.results;
   }

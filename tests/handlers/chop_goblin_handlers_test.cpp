@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/battle_queue.h"
 #include "engine/battle_runner.h"
 #include "handler_test_util.h"
 #include "handlers/register_handlers.h"
@@ -154,6 +155,71 @@ TEST(ChopGoblinHandlers, AnInvitationDuringABattleIsFoughtOnceAfterIt) {
   const auto lines = LogLines(r.g.program.ui);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[斩妖]友邀请斩妖"), 1);
   EXPECT_EQ(s.run_state.in_battle, 0);
+}
+
+TEST(ChopGoblinHandlers, TheCallerReadsItsOwnBattleAfterTheInvitationFoughtAnother) {
+  GoblinGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  session::GameSession& s = *r.g.session;
+  int rounds = 0;
+  r.g.server.On("Battle.Next_round", [&](FakeGameServer& f, const ReceivedRequest&) {
+    ++rounds;
+    if (rounds == 1) {
+      f.Push("Chop_goblin.Notify_invite", "{'pid':9007199254740993,'nick':'友','goblin_id':3}");
+      f.SendLater(800, f.Frame("Battle.Next_round", Round(0, 0)));
+    } else if (rounds == 2) {
+      f.Push("Battle.Next_round", Round(1, 1));  // the caller's battle: won in 2 rounds
+    } else if (rounds < 6) {
+      f.Push("Battle.Next_round", Round(0, rounds - 3));
+    } else {
+      f.Push("Battle.Next_round", Round(2, 3));  // the invitation's: lost in 4 rounds
+    }
+  });
+  s.battle.status = -1;
+  engine::RunBattle(s, 0, 0, true, true);
+
+  EXPECT_EQ(rounds, 6) << "the invitation's battle ran, once";
+  EXPECT_EQ(s.battle.status, 1);
+  EXPECT_EQ(s.battle.now_round, 2);
+  const auto lines = LogLines(r.g.program.ui);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("[战斗]本次战斗共用"); }),
+            2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[斩妖]友邀请斩妖"), 1);
+}
+
+TEST(ChopGoblinHandlers, AFloodOfInvitationsDuringABattleKeepsItsBound) {
+  // No hunts left: each invitation the queue kept ends after its refresh.
+  GoblinGame r("0");
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  session::GameSession& s = *r.g.session;
+  int rounds = 0;
+  size_t longest = 0;
+  r.g.server.On("Battle.Next_round", [&](FakeGameServer& f, const ReceivedRequest&) {
+    if (++rounds == 1) {
+      for (int i = 1; i <= 1000; ++i) {
+        f.Push("Chop_goblin.Notify_invite", "{'pid':" + std::to_string(9007199254740993 + i) +
+                                                ",'nick':'友" + std::to_string(i) +
+                                                "','goblin_id':3}");
+      }
+      f.SendLater(2000, f.Frame("Battle.Next_round", Round(0, 0)));
+    } else {
+      longest = s.after_battle.size();
+      f.Push("Battle.Next_round", Round(1, 1));
+    }
+  });
+  engine::RunBattle(s, 0, 0, true, true);
+  platform::WaitPumpingEvents(r.g.program.clock, 1000);
+
+  EXPECT_EQ(longest, engine::kMaxAfterBattle);
+  EXPECT_TRUE(s.after_battle.empty());
+  const auto keys = r.g.server.RequestKeys();
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), "Chop_goblin.Get_chop_goblin_info"),
+            static_cast<long>(engine::kMaxAfterBattle));
+  const auto lines = LogLines(r.g.program.ui);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[战斗]战斗中待办事项过多,其余的已放弃"), 1);
+  // The next battle's queue starts empty and counts its own flood.
+  EXPECT_EQ(s.after_battle_dropped, 0);
 }
 
 TEST(ChopGoblinHandlers, InvitationsThatArriveWhileOneIsTakenWaitTheirTurn) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "handler_test_util.h"
+#include "routed_game.h"
+#include "session/settings_access.h"
 
 namespace handlers {
 namespace {
@@ -53,6 +57,31 @@ TEST(DailyQuestHandlers, EachActionWritesItsRecords) {
       {"action in other case", "info", "{'award_state':1,'active_num':1}", nullptr, {}},
   };
   h.RunCases(HandleDailyQuestResponse, cases, Prepare);
+}
+
+TEST(DailyQuestClaims, APointsChangeDuringAClaimRunIsClaimedAfterItAndNoIdTwice) {
+  testing::RoutedGame r(9007199254740993);
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  session::GameSession& s = *r.g.session;
+  session::SetSettingBool(s.settings, "自动日常奖励", true);
+  s.player.func_key = 565;
+  // Awards 1 to 3 need more than 10, 60 and 90 points.
+  testing::SetTable("DailyQuestAwardList", "{'1':[1,0,0,0,10],'2':[2,0,0,0,60],'3':[3,0,0,0,90]}");
+  std::vector<int> claimed;
+  r.g.server.On("Daily_quest.Award",
+                [&](testing_support::FakeGameServer& f, const testing_support::ReceivedRequest& q) {
+                  claimed.push_back(protocol::JsonMemberInt(q.fields, "award_id"));
+                  // The points grow again while the first award is claimed.
+                  if (claimed.size() == 1)
+                    f.Push("Daily_quest.Active_num_change", "{'active_num':100}");
+                  f.Push("Daily_quest.Award", "{}");
+                });
+  r.g.server.Push("Daily_quest.Active_num_change", "{'active_num':70}");
+  platform::WaitPumpingUntil(r.g.program.clock, 10000, [&] { return claimed.size() >= 3; });
+  platform::WaitPumpingEvents(r.g.program.clock, 2000);
+  EXPECT_EQ(claimed, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(s.run_state.daily_award_state, 6);
+  EXPECT_EQ(s.player.active_num, 100);
 }
 
 }  // namespace

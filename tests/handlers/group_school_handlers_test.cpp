@@ -267,6 +267,11 @@ TEST(GroupSchoolQuiz, AQuestionArrivingDuringTheWaitIsAnsweredAfterWithItsOwnWor
                                               "'answer_d':'终'}"));
   SetTable("GroupSchoolQuestionList", "{'12':[12,0,0,'问一',' 一 '],'15':[15,0,0,'问二','终']}");
   HandleGroupSchoolResponse(s, "Notify_question_info", Answer(Question(3, 12, " 一 ")));
+  // The kept question is answered from the event loop once the first one returned.
+  EXPECT_EQ(r.g.server.requests().size(), 1u);
+  platform::WaitPumpingUntil(r.g.program.clock, 10000,
+                             [&] { return r.g.server.requests().size() >= 2; });
+  platform::WaitPumpingEvents(r.g.program.clock, 500);
   ASSERT_EQ(r.g.server.requests().size(), 2u);
   EXPECT_EQ(protocol::JsonMemberInt(r.g.server.requests()[0].fields, "answer_index"), 2);
   EXPECT_EQ(protocol::JsonMemberInt(r.g.server.requests()[1].fields, "answer_index"), 3);

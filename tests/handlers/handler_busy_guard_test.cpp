@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_pump.h"
+
 namespace handlers {
 namespace {
 
@@ -95,6 +97,33 @@ TEST(HandlerBusyGuard, ACopiedSessionStartsWithNoHandlerBusy) {
     RunUnlessBusy(*next, "M.A", t.Work("new"));
   }));
   EXPECT_EQ(t.events, (std::vector<std::string>{"old+", "new+", "new-", "old-"}));
+}
+
+TEST(HandlerBusyGuard, ASharedSessionsKeptArrivalsRunOnePerEventPassInOrder) {
+  auto s = session::MakeBlankSession();
+  Trace t;
+  RunUnlessBusy(*s, "M.A", t.Work("1", [&](session::GameSession& g) {
+    RunUnlessBusy(g, "M.A", t.Work("2"));
+    RunUnlessBusy(g, "M.A", t.Work("3"));
+  }));
+  // Not in the frame of the work that returned: whoever waits under it goes on first.
+  EXPECT_EQ(t.events, (std::vector<std::string>{"1+", "1-"}));
+  // A new arrival queues behind the kept ones although nothing runs.
+  RunUnlessBusy(*s, "M.A", t.Work("4"));
+  EXPECT_EQ(t.events.size(), 2u);
+  for (const char* next : {"2-", "3-", "4-"}) {
+    platform::PumpEventsOnce();
+    EXPECT_EQ(t.events.back(), next);
+  }
+  EXPECT_EQ(t.events.size(), 8u);
+  EXPECT_EQ(t.deepest, 1);
+  // Kept work of a session that is gone is dropped, not run on freed memory.
+  RunUnlessBusy(*s, "M.A", t.Work("5", [&](session::GameSession& g) {
+    RunUnlessBusy(g, "M.A", t.Work("6"));
+  }));
+  s.reset();
+  platform::PumpEventsOnce();
+  EXPECT_EQ(t.events.back(), "5-");
 }
 
 }  // namespace

@@ -321,6 +321,10 @@ TEST(IceFireMines, AnOutputDuringAWalkIsWalkedToAfterIt) {
   });
   r.g.server.Reply("Ice_fire.Collect_mining", "Ice_fire.Collect_mining", "{'succ':1}");
   HandleIceFireResponse(*r.g.session, "Notify_mining_output", Answer("{'index':3}"));
+  // The kept output is walked to from the event loop once the first walk returned.
+  platform::WaitPumpingUntil(r.g.program.clock, 20000,
+                             [&] { return r.g.server.requests().size() >= 4; });
+  platform::WaitPumpingEvents(r.g.program.clock, 500);
   std::vector<std::string> sent;
   for (const ReceivedRequest& q : r.g.server.requests()) {
     sent.push_back(q.Key() + protocol::JsonToText(q.fields));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 #include "link/definition_loader.h"
 #include "link/route_recorder.h"
@@ -236,6 +237,37 @@ TEST(SendRequestAndWait, NestedSendInAHandlerDoesNotEndTheOuterWait) {
   EXPECT_EQ(town.seen.size(), 1u);
   EXPECT_EQ(player.seen.size(), 1u);
   EXPECT_TRUE(g.session->connection.waits.empty());
+}
+
+TEST(SendRequestAndWait, HandlersThatSendFromEveryPushStopAtTheDepthBound) {
+  ConnectedGame g;
+  ASSERT_TRUE(g.loaded && g.connected);
+  // Every request brings a push whose handler sends again, without a guard of its
+  // own: only the bound stops the nesting.
+  g.server.On("Town.Move", [](FakeGameServer& s, const auto&) {
+    s.Push("Notify.Quest_change", "{'quest_id':8}");
+  });
+  size_t deepest = 0;
+  std::vector<int> results;
+  Recorded notify("Notify", [&](const std::string&) {
+    deepest = std::max(deepest, g.session->connection.waits.size());
+    results.push_back(SendRequestAndWait(*g.session, "Town", "Move", "{'to_x':1,'to_y':2}"));
+  });
+
+  EXPECT_EQ(SendRequestAndWait(*g.session, "Town", "Move", "{'to_x':1,'to_y':2}"), 1);
+  EXPECT_EQ(deepest, kMaxWaitDepth);
+  EXPECT_EQ(g.server.requests().size(), kMaxWaitDepth);
+  ASSERT_EQ(results.size(), kMaxWaitDepth);
+  // The innermost call returns first.
+  EXPECT_EQ(results.front(), 0) << "the request past the bound is refused";
+  EXPECT_EQ(std::count(results.begin(), results.end(), 1), static_cast<long>(kMaxWaitDepth) - 1);
+  EXPECT_EQ(testing_support::LogLines(g.program.ui),
+            std::vector<std::string>{"[错误]等待层数过多,未发送:Town.Move"});
+  EXPECT_TRUE(g.session->connection.waits.empty());
+  EXPECT_EQ(g.session->state, 2) << "the link stays open";
+  // Once unwound, requests go out again.
+  g.server.Answer("Player.Check", "Player.Check", "{'state':7}");
+  EXPECT_EQ(SendRequestAndWait(*g.session, "Player", "Check", "{}"), 1);
 }
 
 TEST(SendRequestAndWait, PartialFrameReceivedBeforeASendIsKept) {

@@ -196,7 +196,7 @@ void ExpectBlank(const GameSession& s) {
   }
 }
 
-TEST(BlankSession, DefaultConstructedSessionIsBlank) { ExpectBlank(GameSession{}); }
+TEST(BlankSession, DefaultConstructedSessionIsBlank) { ExpectBlank(GameSession()); }
 
 TEST(BlankSession, MakeBlankSessionGivesABlankSession) {
   const std::shared_ptr<GameSession> made = MakeBlankSession();
