@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "amf/dictionary_json.h"
+#include "amf/nesting.h"
 #include "protocol/byte_stream.h"
 
 namespace fuzz {
@@ -32,11 +33,14 @@ int AmfRoundTrip(const uint8_t* data, size_t size) {
   input.setData(std::vector<uint8_t>(data, data + size), 0);
   const std::vector<amf::Variant> values = ReadAllAmf<Codec>(input);
 
+  // A few bytes that share one tree many times stand for an output of any size: bounding
+  // the writes by the input keeps each input cheap. The writer's budget covers all the
+  // values; the JSON texts share one of the same size.
+  const amf::WriteBudget budget = amf::WriteBudgetForInput(size);
+  const std::size_t texts = values.empty() ? 1 : values.size();
+  const amf::WriteBudget json_budget{budget.values / texts, budget.bytes / texts};
   protocol::ByteStream output;
-  Codec writer;
-  // The writer's budget covers all the values; the JSON texts share one of the same size.
-  const amf::WriteBudget json_budget{amf::kMaxWriteValues / kMaxAmfValues,
-                                     amf::kMaxWriteBytes / kMaxAmfValues};
+  Codec writer(0, amf::WritePath(budget));
   for (const amf::Variant& value : values) {
     amf::WriteJsonValue(value, static_cast<int>(size % 4), json_budget);
     writer.WriteValue(output, value);

@@ -24,6 +24,23 @@ struct WriteBudget {
   std::size_t bytes = kMaxWriteBytes;
 };
 
+// The budget of writing back what was read from `input_bytes` bytes, so that a write costs
+// in step with its input. Without sharing, a value written was read from about a byte, and
+// a JSON text takes a few bytes per byte read: the shares leave room for ordinary sharing.
+// Smaller inputs count as kMinBudgetInputBytes; the fixed budget stays the ceiling.
+inline constexpr std::size_t kWriteValuesPerInputByte = 16;
+inline constexpr std::size_t kWriteBytesPerInputByte = 256;
+inline constexpr std::size_t kMinBudgetInputBytes = 256;
+constexpr WriteBudget WriteBudgetForInput(std::size_t input_bytes) {
+  const std::size_t counted =
+      input_bytes > kMinBudgetInputBytes ? input_bytes : kMinBudgetInputBytes;
+  const auto share = [counted](std::size_t per_byte, std::size_t ceiling) {
+    return counted > ceiling / per_byte ? ceiling : counted * per_byte;
+  };
+  return {.values = share(kWriteValuesPerInputByte, kMaxWriteValues),
+          .bytes = share(kWriteBytesPerInputByte, kMaxWriteBytes)};
+}
+
 // The trees on the way from the top value to the one being written, and the work done
 // so far. A tree met again on its own way down contains itself: it is written as null
 // instead of without end. A copy (a hand-over to a codec of the other format) shares

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "amf/amf0_codec.h"
 #include "amf/amf3_codec.h"
@@ -43,6 +45,34 @@ Bytes Amf0Doubling(int levels) {
                {0x00, 0x00, 0x09}});
   }
   return out;
+}
+
+// AMF0: a strict array of an object {"s": text} and `references` references to it.
+Bytes Amf0SharedText(std::size_t text_bytes, int references) {
+  const auto big = [](std::size_t n, int width) {
+    Bytes out;
+    for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    return out;
+  };
+  Bytes out = Cat({{0x0A},
+                   big(static_cast<std::size_t>(references) + 1, 4),
+                   {0x03, 0x00, 0x01, 's', 0x02},
+                   big(text_bytes, 2),
+                   Bytes(text_bytes, 'x'),
+                   {0x00, 0x00, 0x09}});
+  for (int i = 0; i < references; ++i) out = Cat({out, {0x07, 0x00, 0x01}});
+  return out;
+}
+
+// An AMF3 U29 below 2^14.
+Bytes U29(int value) {
+  if (value < 0x80) return {static_cast<uint8_t>(value)};
+  return {static_cast<uint8_t>(0x80 | value >> 7), static_cast<uint8_t>(value & 0x7F)};
+}
+
+// An AMF3 inline text of fewer than 64 bytes.
+Bytes Inline3(std::string_view text) {
+  return Cat({{static_cast<uint8_t>(text.size() << 1 | 1)}, Ascii(text)});
 }
 
 // {"a": t, "b": t} with t the tree one level down; level 0 is an empty tree. Writing level
@@ -237,6 +267,136 @@ TEST(WriteBudgetTest, ByteBudgetBoundsALargeLeafWrittenManyTimes) {
     ASSERT_TRUE(half.has_value());
     EXPECT_GT(half->size(), kSmall.bytes / 2);
     EXPECT_EQ(write(copies(c.leaf, kLeavesInBudget * 3 / 2), kSmall), std::nullopt);
+  }
+}
+
+TEST(WriteBudgetTest, BudgetForAnInputIsASharePerByteBetweenAFloorAndTheFixedBudget) {
+  constexpr std::size_t kValuesCap = kMaxWriteValues / kWriteValuesPerInputByte;
+  const struct {
+    std::size_t input_bytes;
+    std::size_t counted;  // the input bytes the shares are taken of; 0 for the fixed budget
+  } cases[] = {
+      {0, kMinBudgetInputBytes},
+      {kMinBudgetInputBytes - 1, kMinBudgetInputBytes},
+      {kMinBudgetInputBytes + 1, kMinBudgetInputBytes + 1},
+      {kValuesCap, kValuesCap},
+      {SIZE_MAX, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input_bytes);
+    const WriteBudget budget = WriteBudgetForInput(c.input_bytes);
+    const WriteBudget fixed;
+    EXPECT_EQ(budget.values, c.counted ? c.counted * kWriteValuesPerInputByte : fixed.values);
+    EXPECT_EQ(budget.bytes, c.counted ? c.counted * kWriteBytesPerInputByte : fixed.bytes);
+  }
+  // One byte past the share that reaches the ceiling keeps the ceiling.
+  EXPECT_EQ(WriteBudgetForInput(kValuesCap + 1).values, kMaxWriteValues);
+  EXPECT_EQ(WriteBudgetForInput(kValuesCap + 1).bytes, (kValuesCap + 1) * kWriteBytesPerInputByte);
+}
+
+// Inputs that a few bytes expand by sharing: the budget of the input cuts them, where the
+// fixed budget lets the smaller ones through whole and cuts the corpus ones only after
+// about a million values.
+TEST(WriteBudgetTest, ExpandingInputIsCutAtTheBudgetOfItsSize) {
+  const struct {
+    const char* name;
+    int encoding;
+    Bytes bytes;
+    bool fixed_budget_writes_it;
+  } cases[] = {
+      {"amf3_doubling_12", 3, Amf3Doubling(12), true},
+      {"amf0_doubling_12", 0, Amf0Doubling(12), true},
+      {"amf0_text_shared_2000_times", 0, Amf0SharedText(2000, 2000), true},
+      {"amf3_doubling_29", 3, Amf3Doubling(29), false},
+      {"amf0_doubling_30", 0, Amf0Doubling(30), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    protocol::ByteStream stream = StreamOf(c.bytes, c.encoding);
+    const Variant value = ReadObjectValue(stream);
+    ASSERT_EQ(stream.position(), stream.length());
+    const WriteBudget budget = WriteBudgetForInput(c.bytes.size());
+    for (const char* name : {c.encoding == 3 ? "amf3" : "amf0", "json"}) {
+      SCOPED_TRACE(name);
+      const WriteFunction write = WriterNamed(name);
+      EXPECT_EQ(write(value, budget), std::nullopt);
+      if (c.fixed_budget_writes_it) {
+        EXPECT_NE(write(value, WriteBudget{}), std::nullopt);
+      }
+    }
+    // The writer stops near the budget, not after writing all it could.
+    protocol::ByteStream partial;
+    if (c.encoding == 3) {
+      Amf3Codec(0, WritePath(budget)).WriteValue(partial, value);
+    } else {
+      Amf0Codec(0, WritePath(budget)).WriteValue(partial, value);
+    }
+    EXPECT_LE(static_cast<std::size_t>(partial.length()), 2 * budget.bytes);
+  }
+}
+
+// Ordinary inputs larger than the floor, at their densest in values and JSON bytes per
+// byte read, and with some sharing: the budget of the input writes them as the fixed one.
+TEST(WriteBudgetTest, OrdinaryInputsAreWrittenWholeWithinTheBudgetOfTheirSize) {
+  // Dense array of 1000 one-byte values.
+  Bytes flags = Cat({{0x09}, U29(1000 << 1 | 1), {0x01}});
+  for (int i = 0; i < 1000; ++i) flags.push_back(i % 3 == 0 ? 0x03 : 0x02);
+  // 200 typed objects with long member names, all but the first by traits reference.
+  const std::string names[] = {"experiencePointsOfTheCharacter", "remainingDailyAttemptsOfTheTask",
+                               "isTheRewardAlreadyCollectedHere", "canTheCharacterEnterTheTownNow"};
+  Bytes typed = Cat({{0x09}, U29(200 << 1 | 1), {0x01, 0x0A, 0x43}, Inline3("Task")});
+  for (const auto& n : names) typed = Cat({typed, Inline3(n)});
+  for (int i = 0; i < 200; ++i) {
+    if (i > 0) typed = Cat({typed, {0x0A, 0x01}});
+    typed = Cat({typed, {0x03, 0x02, 0x01, static_cast<uint8_t>(i % 2 ? 0x03 : 0x02)}});
+  }
+  // One object of 40 members and 30 references to it.
+  Bytes shared = Cat({{0x09}, U29(31 << 1 | 1), {0x01, 0x0A, 0x0B, 0x01}});
+  for (int i = 0; i < 40; ++i) {
+    shared = Cat({shared, Inline3("k" + std::to_string(i)), {0x04}, U29(i)});
+  }
+  shared.push_back(0x01);
+  for (int i = 0; i < 30; ++i) shared = Cat({shared, {0x0A, 0x02}});
+  // An AMF0 object of 100 numbers.
+  const Bytes half = {0x3F, 0xE0, 0, 0, 0, 0, 0, 0};
+  Bytes numbers = {0x03};
+  for (int i = 0; i < 100; ++i) {
+    const std::string key = "m" + std::to_string(100 + i);
+    numbers = Cat({numbers, {0x00, static_cast<uint8_t>(key.size())}, Ascii(key), {0x00}, half});
+  }
+  numbers = Cat({numbers, {0x00, 0x00, 0x09}});
+
+  const struct {
+    const char* name;
+    int encoding;
+    Bytes bytes;
+  } cases[] = {
+      {"amf3_flags", 3, flags},
+      {"amf3_typed_list", 3, typed},
+      {"amf3_object_shared_30_times", 3, shared},
+      {"amf0_numbers", 0, numbers},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.bytes.size(), kMinBudgetInputBytes);
+    protocol::ByteStream stream = StreamOf(c.bytes, c.encoding);
+    const Variant value = ReadObjectValue(stream);
+    ASSERT_EQ(stream.position(), stream.length());
+    const WriteBudget budget = WriteBudgetForInput(c.bytes.size());
+    for (const char* name : {c.encoding == 3 ? "amf3" : "amf0", "json"}) {
+      SCOPED_TRACE(name);
+      const WriteFunction write = WriterNamed(name);
+      const auto written = write(value, budget);
+      EXPECT_EQ(written, write(value, WriteBudget{}));
+      if (!written.has_value()) {
+        ADD_FAILURE() << "cut at the budget of its size";
+        continue;
+      }
+      if (std::string_view(name) == "json") continue;
+      protocol::ByteStream again = StreamOf(Ascii(*written), c.encoding);
+      const Variant back = ReadObjectValue(again);
+      EXPECT_TRUE(SameValue(back, value)) << Describe(back);
+    }
   }
 }
 
