@@ -7,6 +7,7 @@
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
 #include "session/settings_access.h"
@@ -57,6 +58,16 @@ void AnswerQuestion(session::GameSession& session, const Question& q) {
   Log(session, "未找到ID=" + std::to_string(q.id) + "答案");
 }
 
+void StoreQuestionWords(session::GameSession& session, const protocol::JsonValue& answer) {
+  session::GuildSchoolBlock& b = session.events.guild_school;
+  b.question_index = ReadInt(answer, "question_index");
+  b.question_id = ReadInt(answer, "question_id");
+  b.answer_a = ReadText(answer, "answer_a");
+  b.answer_b = ReadText(answer, "answer_b");
+  b.answer_c = ReadText(answer, "answer_c");
+  b.answer_d = ReadText(answer, "answer_d");
+}
+
 }  // namespace
 
 void HandleGroupSchoolResponse(session::GameSession& session, const std::string& action,
@@ -101,14 +112,8 @@ void OnGroupSchoolAnswer(session::GameSession& session, const protocol::JsonValu
 }
 
 void OnGroupSchoolEnter(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
-  session::GuildSchoolBlock& b = session.events.guild_school;
-  b.question_index = ReadInt(answer, "question_index");
-  b.question_id = ReadInt(answer, "question_id");
-  b.answer_a = ReadText(answer, "answer_a");
-  b.answer_b = ReadText(answer, "answer_b");
-  b.answer_c = ReadText(answer, "answer_c");
-  b.answer_d = ReadText(answer, "answer_d");
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Group_school.Enter", answer);
+  StoreQuestionWords(session, answer);
 }
 
 void OnGroupSchoolNotifyEnd(session::GameSession& session, const protocol::JsonValue&) {
@@ -128,8 +133,9 @@ void OnGroupSchoolNotifyPlayerSit(session::GameSession& session,
 
 void OnGroupSchoolNotifyQuestionInfo(session::GameSession& session,
                                      const protocol::JsonValue& answer) {
+  // A pushed question never touches a shared slot: a routine may be waiting on one.
+  StoreQuestionWords(session, answer);
   session::GuildSchoolBlock& b = session.events.guild_school;
-  OnGroupSchoolEnter(session, answer);  // the same words, without keeping the answer
   if (b.seat == 0) {
     b.window = 0;
     b.ended = 0;

@@ -27,21 +27,33 @@ struct Words {
   int32_t window, delay, sit_state, seat, ended, index, chosen, id;
   std::string a, b, c, d;
   int32_t answered;
+  std::string shared;  // the first shared answer slot
   bool operator==(const Words&) const = default;
 };
 
 Words Capture(const session::GameSession& s) {
   const session::GuildSchoolBlock& b = s.events.guild_school;
-  return {b.window,         b.delay,         b.sit_state,         b.seat,     b.ended,
-          b.question_index, b.chosen_answer, b.question_id,       b.answer_a, b.answer_b,
-          b.answer_c,       b.answer_d,      s.responses.answered};
+  return {b.window,
+          b.delay,
+          b.sit_state,
+          b.seat,
+          b.ended,
+          b.question_index,
+          b.chosen_answer,
+          b.question_id,
+          b.answer_a,
+          b.answer_b,
+          b.answer_c,
+          b.answer_d,
+          s.responses.answered,
+          testing::Text(s.responses.shared_answer)};
 }
 
 void PrintTo(const Words& w, std::ostream* os) {
   *os << "window " << w.window << " delay " << w.delay << " state " << w.sit_state << " seat "
       << w.seat << " ended " << w.ended << " index " << w.index << " chosen " << w.chosen << " id "
       << w.id << " answers " << w.a << "/" << w.b << "/" << w.c << "/" << w.d << " answered "
-      << w.answered;
+      << w.answered << " shared " << w.shared;
 }
 
 void Prepare(session::GameSession& s) {
@@ -52,6 +64,7 @@ void Prepare(session::GameSession& s) {
   b.seat = 3;
   b.chosen_answer = 2;
   b.question_id = 77;
+  s.responses.shared_answer = Answer("{'old':1}");
 }
 
 TEST(GroupSchoolHandlers, EachActionWritesTheBlockAndLog) {
@@ -90,6 +103,22 @@ TEST(GroupSchoolHandlers, EachActionWritesTheBlockAndLog) {
          w.b = "乙";
          w.c = "3";
          w.d = "丁";
+         w.shared = R"({"question_index":4,"question_id":12,"answer_a":"甲","answer_b":"乙",)"
+                    R"("answer_c":3,"answer_d":"丁"})";
+       },
+       {}},
+      // A pushed question stores its words only: a routine may be waiting on the slot.
+      {"pushed question",
+       "Notify_question_info",
+       "{'question_index':5,'question_id':13,'answer_a':'子','answer_b':'丑','answer_c':'寅',"
+       "'answer_d':'卯'}",
+       [](Words& w) {
+         w.index = 5;
+         w.id = 13;
+         w.a = "子";
+         w.b = "丑";
+         w.c = "寅";
+         w.d = "卯";
        },
        {}},
       {"end", "Notify_end", "{}", [](Words& w) { w.ended = 1; }, {}},
