@@ -122,9 +122,7 @@ void OnGroupSchoolNotifyEnd(session::GameSession& session, const protocol::JsonV
 
 void OnGroupSchoolNotifyPlayerSit(session::GameSession& session,
                                   const protocol::JsonValue& answer) {
-  if (!NumbersEqual(ReadReal(answer, "pid"), static_cast<double>(session.player.player_id))) {
-    return;
-  }
+  if (!IsOwnId(session, answer, "pid")) return;
   session::GuildSchoolBlock& b = session.events.guild_school;
   b.sit_state = ReadInt(answer, "state");
   b.delay = ReadInt(answer, "delay");
@@ -165,9 +163,7 @@ void OnGroupSchoolNotifyTogetherAnswerInfo(session::GameSession& session,
   const int n = protocol::JsonArrayLength(info);
   for (int i = 0; i < n; ++i) {
     const protocol::JsonValue entry = protocol::JsonArrayElement(info, i);
-    if (!NumbersEqual(ReadReal(entry, "pid"), static_cast<double>(session.player.player_id))) {
-      continue;
-    }
+    if (!IsOwnId(session, entry, "pid")) continue;
     session.events.guild_school.sit_state = ReadInt(entry, "state");
     session.events.guild_school.delay = ReadInt(entry, "delay");
     return;
