@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <limits>
+#include <utility>
+
 #include "handler_test_util.h"
 #include "handlers/register_handlers.h"
 #include "link/router.h"
@@ -281,6 +285,30 @@ TEST(GroupSchoolQuiz, WaitsByIndexAndAnswersWithTheRightLetter) {
       EXPECT_EQ(s.events.guild_school.chosen_answer, 2);
       EXPECT_EQ(log.back(), "[帮派学院]回答正确");
     }
+  }
+}
+
+// The setting is seconds typed by hand: a value near the int range waits the longest
+// int wait instead of overflowing into no wait at all.
+TEST(GroupSchoolQuiz, ALargeDelaySettingIsClampedNotOverflowed) {
+  constexpr int64_t kLongest = std::numeric_limits<int>::max();
+  const std::pair<int32_t, int64_t> cases[] = {
+      {2147483, 2147483000}, {2147484, kLongest}, {std::numeric_limits<int32_t>::max(), kLongest}};
+  HandlerProgram h;
+  for (const auto& [setting, want_ms] : cases) {
+    SCOPED_TRACE(setting);
+    session::GameSession& s = h.Session();
+    s = session::GameSession();
+    Prepare(s);
+    session::SetSettingBool(s.settings, "自动帮派学院", true);
+    session::SetSettingInt(s.settings, "帮派学院延时", setting);
+    // Once the wait has begun, most of it passes at one go.
+    QTimer::singleShot(0, [&h, skip = want_ms - 1000] { h.program.clock.Advance(skip); });
+    const int64_t start = h.program.clock.MonotonicMs();
+    HandleGroupSchoolResponse(s, "Notify_question_info", Answer(Question(11, 99, "丙")));
+    const int64_t waited = h.program.clock.MonotonicMs() - start;
+    EXPECT_GE(waited, want_ms);
+    EXPECT_LT(waited, want_ms + 1000);
   }
 }
 
