@@ -1,6 +1,7 @@
 #include "handlers/arena_handlers.h"
 
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -15,7 +16,7 @@ void HandleArenaResponse(session::GameSession& session, const std::string& actio
 void OnArenaEnter(session::GameSession& session, const protocol::JsonValue& answer) {
   session.counters.arena_times = ReadInt(answer, "times");
   session.timers.arena_countdown = ClampedCountdown(session, ReadReal(answer, "cd_time"));
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Arena.Enter", answer);
 }
 
 void OnArenaNotifyArenaPlayerInfos(session::GameSession&, const protocol::JsonValue&) {}
@@ -23,7 +24,7 @@ void OnArenaNotifyArenaPlayerInfos(session::GameSession&, const protocol::JsonVa
 void OnArenaShowBattleAward(session::GameSession&, const protocol::JsonValue&) {}
 
 void OnArenaStartArenaBattle(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Arena.Start_arena_battle", answer);
 }
 
 }  // namespace handlers

@@ -3,6 +3,7 @@
 #include "app/log_writer.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -14,7 +15,7 @@ void HandleArraySoulResponse(session::GameSession& session, const std::string& a
 }
 
 void OnArraySoulAllArraySoul(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Array_soul.All_array_soul", answer);
 }
 
 void OnArraySoulGeneralCall(session::GameSession& session, const protocol::JsonValue& answer) {

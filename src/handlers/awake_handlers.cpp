@@ -1,6 +1,7 @@
 #include "handlers/awake_handlers.h"
 
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -21,7 +22,7 @@ void OnAwakeForge(session::GameSession&, const protocol::JsonValue&) {}
 void OnAwakeForgeInfo(session::GameSession& session, const protocol::JsonValue& answer) {
   session.responses.answered = 1;
   session.counters.awake = ReadInt(answer, "flowers");
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Awake.Forge_info", answer);
 }
 
 }  // namespace handlers

@@ -1,6 +1,7 @@
 #include "handlers/black_market_handlers.h"
 
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -18,7 +19,7 @@ void OnBlackMarketBuy(session::GameSession& session, const protocol::JsonValue& 
 void OnBlackMarketInfo(session::GameSession& session, const protocol::JsonValue& answer) {
   // Already seconds left, unlike the moments other modules send.
   session.timers.black_market_countdown = ReadInt(answer, "next_refresh_seconds");
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Black_market.Info", answer);
 }
 
 }  // namespace handlers

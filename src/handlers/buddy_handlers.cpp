@@ -2,6 +2,7 @@
 
 #include "app/log_writer.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -63,7 +64,7 @@ void OnBuddySwapForm(session::GameSession& session, const protocol::JsonValue&) 
 }
 
 void OnBuddyTrain(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Buddy.Train", answer);
 }
 
 void OnBuddyUpForm(session::GameSession& session, const protocol::JsonValue&) {

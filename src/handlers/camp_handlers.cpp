@@ -2,6 +2,7 @@
 
 #include "app/log_writer.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -26,7 +27,7 @@ void HandleCampResponse(session::GameSession& session, const std::string& action
 
 void OnCampFinalWatch(session::GameSession& session, const protocol::JsonValue& answer) {
   session.events.camp.stage = kStageFinal;
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Camp.Final_watch", answer);
 }
 
 void OnCampGetSidesInfo(session::GameSession&, const protocol::JsonValue&) {}

@@ -3,6 +3,7 @@
 #include "app/log_writer.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -29,7 +30,7 @@ void OnChallengeGetAwards(session::GameSession& session, const protocol::JsonVal
 }
 
 void OnChallengeGetMissionInfos(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer2, answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Challenge.Get_mission_infos", answer);
 }
 
 void OnChallengeGetSetInfos(session::GameSession& session, const protocol::JsonValue& answer) {

@@ -1,6 +1,7 @@
 #include "handlers/charts_handlers.h"
 
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -13,19 +14,19 @@ void HandleChartsResponse(session::GameSession& session, const std::string& acti
 }
 
 void OnChartsActiveCharts(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Charts.Active_charts", answer);
 }
 
 void OnChartsFameCharts(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Charts.Fame_charts", answer);
 }
 
 void OnChartsFightNumCharts(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Charts.Fight_num_charts", answer);
 }
 
 void OnChartsGroupCharts(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Charts.Group_charts", answer);
 }
 
 }  // namespace handlers

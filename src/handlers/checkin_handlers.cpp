@@ -1,6 +1,7 @@
 #include "handlers/checkin_handlers.h"
 
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -11,7 +12,7 @@ void HandleCheckinResponse(session::GameSession& session, const std::string& act
 }
 
 void OnCheckinGetInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Checkin.Get_info", answer);
 }
 
 void OnCheckinCheckin(session::GameSession&, const protocol::JsonValue&) {}

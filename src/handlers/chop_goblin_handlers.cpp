@@ -6,6 +6,7 @@
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
 #include "session/settings_access.h"
@@ -79,7 +80,7 @@ void OnChopGoblinChopGoblinInvite(session::GameSession& session,
 
 void OnChopGoblinGetChopGoblinInfo(session::GameSession& session,
                                    const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Chop_goblin.Get_chop_goblin_info", answer);
   session.timers.goblin_countdown = ReadInt(answer, "surplus_time");
   session.counters.chop_goblin_times = ReadInt(answer, "award_num");
   session.responses.chop_goblin_id = ReadInt(answer, "goblin_id1");

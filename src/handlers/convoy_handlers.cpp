@@ -4,6 +4,7 @@
 #include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "handlers/practice_requests.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -44,13 +45,13 @@ void HandleConvoyResponse(session::GameSession& session, const std::string& acti
 
 void OnConvoyChooseShip(session::GameSession& session, const protocol::JsonValue& answer) {
   app::LogLine(session, kTag, "获得【" + ConvoyShipName(ReadInt(answer, "ship_id")) + "】");
-  KeepAnswer(session.responses.shared_answer2, answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Convoy.Choose_ship", answer);
 }
 
 void OnConvoyGetAllShip(session::GameSession& session, const protocol::JsonValue& answer) {
   session.counters.convoys_left = 3 - ReadInt(answer, "convoy_num");
   session.counters.robberies_left = 2 - ReadInt(answer, "rob_num");
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Convoy.Get_all_ship", answer);
 }
 
 void OnConvoyNotifyArrive(session::GameSession&, const protocol::JsonValue&) {}

@@ -1,6 +1,7 @@
 #include "handlers/despair_land_handlers.h"
 
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -17,17 +18,17 @@ void HandleDespairLandResponse(session::GameSession& session, const std::string&
 }
 
 void OnDespairLandEnter(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer2, answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Despair_land.Enter", answer);
 }
 
 void OnDespairLandGetInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Despair_land.Get_info", answer);
   session.counters.despair_power = ReadInt(answer, "power");
   session.counters.despair_key = ReadInt(answer, "key");
 }
 
 void OnDespairLandReset(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer2, answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Despair_land.Reset", answer);
 }
 
 void OnDespairLandUnlock(session::GameSession& session, const protocol::JsonValue&) {

@@ -6,6 +6,7 @@
 #include "app/log_writer.h"
 #include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 #include "link/send_and_wait.h"
 
 namespace handlers {
@@ -57,7 +58,7 @@ void HandleFlowerResponse(session::GameSession& session, const std::string& acti
 }
 
 void OnFlowerGetFlowerInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Flower.Get_flower_info", answer);
 }
 
 void OnFlowerGetOfflineFlowerInfo(session::GameSession& session,

@@ -7,6 +7,7 @@
 #include "app/program_context.h"
 #include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 #include "link/send_and_wait.h"
 #include "platform/services.h"
 #include "protocol/protocol_lookup.h"
@@ -87,11 +88,11 @@ void OnFriendChat(session::GameSession&, const protocol::JsonValue& answer) {
 }
 
 void OnFriendGetFriendList(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Friend.Get_friend_list", answer);
 }
 
 void OnFriendGetFriendOnlineList(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Friend.Get_friend_online_list", answer);
 }
 
 void OnFriendNotifyContest(session::GameSession& session, const protocol::JsonValue&) {

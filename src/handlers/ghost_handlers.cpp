@@ -3,6 +3,7 @@
 #include "app/log_writer.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -45,7 +46,7 @@ void HandleGodCastingResponse(session::GameSession&, const std::string&,
                               const protocol::JsonValue&) {}
 
 void OnGhostClean(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer2, answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Ghost.Clean", answer);
   std::string text = "净化";
   if (CrystalsWon(answer)) text += "获得水晶X" + std::to_string(ReadInt(answer, "crystal_num"));
   app::LogLine(session, kTag, text);
@@ -69,7 +70,7 @@ void OnGhostGetGhost(session::GameSession& session, const protocol::JsonValue& a
 
 void OnGhostGetGhostMissionList(session::GameSession& session, const protocol::JsonValue& answer) {
   session.counters.ghost_mission_times = 3 - ReadInt(answer, "enter_ghost_mission_num");
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Ghost.Get_ghost_mission_list", answer);
 }
 
 void OnGhostQuickClean(session::GameSession& session, const protocol::JsonValue& answer) {
@@ -85,7 +86,7 @@ void OnGhostQuickClean(session::GameSession& session, const protocol::JsonValue&
 }
 
 void OnGhostResetGhostMission(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Ghost.Reset_ghost_mission", answer);
 }
 
 void OnGhostResolve(session::GameSession& session, const protocol::JsonValue&) {

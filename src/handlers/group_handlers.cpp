@@ -2,6 +2,7 @@
 
 #include "app/log_writer.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -47,7 +48,7 @@ void OnGroupGetDetailedInfo(session::GameSession& session, const protocol::JsonV
 }
 
 void OnGroupGetDonationList(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Group.Get_donation_list", answer);
 }
 
 void OnGroupGetStudyInfo(session::GameSession& session, const protocol::JsonValue& answer) {
@@ -60,7 +61,7 @@ void OnGroupLearn(session::GameSession& session, const protocol::JsonValue&) {
 }
 
 void OnGroupAgoraGetGodsInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Group_agora.Get_gods_info", answer);
 }
 
 }  // namespace handlers

@@ -1,12 +1,15 @@
 #include "handlers/group_school_handlers.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 #include "app/log_writer.h"
 #include "engine/second_tick.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
 #include "session/settings_access.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr std::string_view kTag = "[帮派学院]";
 // Questions kept while one is being answered; a class asks far fewer.
 constexpr size_t kMaxPendingQuestions = 16;
+// The longest wait the event pump takes.
+constexpr int64_t kMaxWaitMs = std::numeric_limits<int>::max();
 
 void Log(const session::GameSession& session, std::string_view text) {
   app::LogLine(session, kTag, text);
@@ -38,8 +43,9 @@ void AnswerQuestion(session::GameSession& session, const Question& q) {
   for (int i = 0; i < 4; ++i) Log(session, std::string(kLetters[i]) + "、" + q.answers[i]);
   int wait_ms = 5500;
   if (q.index > 10) {
-    const int32_t delay = session::SettingInt(session.settings, "帮派学院延时");
-    wait_ms = delay > 0 ? delay * 1000 : 500;
+    const int64_t delay = session::SettingInt(session.settings, "帮派学院延时");
+    // Seconds from a hand-edited setting: the product must not overflow an int wait.
+    wait_ms = delay > 0 ? static_cast<int>(std::min<int64_t>(delay * 1000, kMaxWaitMs)) : 500;
   }
   platform::WaitPumpingEvents(wait_ms);
   const protocol::JsonValue row = GameDataRow("GroupSchoolQuestionList", q.id);
@@ -55,6 +61,16 @@ void AnswerQuestion(session::GameSession& session, const Question& q) {
     return;
   }
   Log(session, "未找到ID=" + std::to_string(q.id) + "答案");
+}
+
+void StoreQuestionWords(session::GameSession& session, const protocol::JsonValue& answer) {
+  session::GuildSchoolBlock& b = session.events.guild_school;
+  b.question_index = ReadInt(answer, "question_index");
+  b.question_id = ReadInt(answer, "question_id");
+  b.answer_a = ReadText(answer, "answer_a");
+  b.answer_b = ReadText(answer, "answer_b");
+  b.answer_c = ReadText(answer, "answer_c");
+  b.answer_d = ReadText(answer, "answer_d");
 }
 
 }  // namespace
@@ -101,14 +117,8 @@ void OnGroupSchoolAnswer(session::GameSession& session, const protocol::JsonValu
 }
 
 void OnGroupSchoolEnter(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
-  session::GuildSchoolBlock& b = session.events.guild_school;
-  b.question_index = ReadInt(answer, "question_index");
-  b.question_id = ReadInt(answer, "question_id");
-  b.answer_a = ReadText(answer, "answer_a");
-  b.answer_b = ReadText(answer, "answer_b");
-  b.answer_c = ReadText(answer, "answer_c");
-  b.answer_d = ReadText(answer, "answer_d");
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Group_school.Enter", answer);
+  StoreQuestionWords(session, answer);
 }
 
 void OnGroupSchoolNotifyEnd(session::GameSession& session, const protocol::JsonValue&) {
@@ -117,9 +127,7 @@ void OnGroupSchoolNotifyEnd(session::GameSession& session, const protocol::JsonV
 
 void OnGroupSchoolNotifyPlayerSit(session::GameSession& session,
                                   const protocol::JsonValue& answer) {
-  if (!NumbersEqual(ReadReal(answer, "pid"), static_cast<double>(session.player.player_id))) {
-    return;
-  }
+  if (!IsOwnId(session, answer, "pid")) return;
   session::GuildSchoolBlock& b = session.events.guild_school;
   b.sit_state = ReadInt(answer, "state");
   b.delay = ReadInt(answer, "delay");
@@ -128,8 +136,9 @@ void OnGroupSchoolNotifyPlayerSit(session::GameSession& session,
 
 void OnGroupSchoolNotifyQuestionInfo(session::GameSession& session,
                                      const protocol::JsonValue& answer) {
+  // A pushed question never touches a shared slot: a routine may be waiting on one.
+  StoreQuestionWords(session, answer);
   session::GuildSchoolBlock& b = session.events.guild_school;
-  OnGroupSchoolEnter(session, answer);  // the same words, without keeping the answer
   if (b.seat == 0) {
     b.window = 0;
     b.ended = 0;
@@ -159,9 +168,7 @@ void OnGroupSchoolNotifyTogetherAnswerInfo(session::GameSession& session,
   const int n = protocol::JsonArrayLength(info);
   for (int i = 0; i < n; ++i) {
     const protocol::JsonValue entry = protocol::JsonArrayElement(info, i);
-    if (!NumbersEqual(ReadReal(entry, "pid"), static_cast<double>(session.player.player_id))) {
-      continue;
-    }
+    if (!IsOwnId(session, entry, "pid")) continue;
     session.events.guild_school.sit_state = ReadInt(entry, "state");
     session.events.guild_school.delay = ReadInt(entry, "delay");
     return;

@@ -46,6 +46,11 @@ bool ReadTruth(const protocol::JsonValue& answer, std::string_view member, doubl
   return NumbersEqual(ReadReal(answer, member), constant);
 }
 
+bool IsOwnId(const session::GameSession& session, const protocol::JsonValue& answer,
+             std::string_view member) {
+  return ReadInt64(answer, member) == session.player.player_id;
+}
+
 void KeepAnswer(protocol::JsonValue& slot, const protocol::JsonValue& answer) { slot = answer; }
 
 protocol::JsonValue EmptyArray() {

@@ -27,6 +27,10 @@ std::string AsText(const protocol::JsonValue& value);
 
 // Two numbers of an answer are equal when they differ by at most 1e-7.
 bool NumbersEqual(double a, double b);
+// Whether the member names the session's own player, as a whole 64-bit id: ids
+// above 2^53 that agree as doubles are still two players.
+bool IsOwnId(const session::GameSession& session, const protocol::JsonValue& answer,
+             std::string_view member);
 // A truth value of the answer: the member lies within 1e-7 of `constant`.
 bool ReadTruth(const protocol::JsonValue& answer, std::string_view member, double constant);
 

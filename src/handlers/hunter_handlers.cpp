@@ -16,11 +16,6 @@ void Log(const session::GameSession& session, std::string_view text) {
   app::LogLine(session, kTag, text);
 }
 
-bool IsPlayer(const session::GameSession& session, const protocol::JsonValue& answer,
-              std::string_view member) {
-  return NumbersEqual(ReadReal(answer, member), static_cast<double>(session.player.player_id));
-}
-
 bool IsOne(const protocol::JsonValue& answer, std::string_view member) {
   return ReadTruth(answer, member, 1);
 }
@@ -85,7 +80,7 @@ void OnHunterGetRoomList(session::GameSession& session, const protocol::JsonValu
 }
 
 void OnHunterKick(session::GameSession& session, const protocol::JsonValue& answer) {
-  if (!IsPlayer(session, answer, "pid")) return;
+  if (!IsOwnId(session, answer, "pid")) return;
   session::TwinDragonsBlock& b = session.events.twin_dragons;
   b.room_id = -1;
   b.leader_pid = 0;
@@ -95,12 +90,12 @@ void OnHunterKick(session::GameSession& session, const protocol::JsonValue& answ
 
 void OnHunterLeaveRoom(session::GameSession& session, const protocol::JsonValue& answer) {
   session::TwinDragonsBlock& b = session.events.twin_dragons;
-  if (IsPlayer(session, answer, "pid")) {
+  if (IsOwnId(session, answer, "pid")) {
     b.room_id = 0;
     b.leader_pid = 0;
     b.partners = EmptyArray();
   }
-  if (!IsPlayer(session, answer, "leader_pid")) return;
+  if (!IsOwnId(session, answer, "leader_pid")) return;
   if (b.leader_pid != session.player.player_id) {
     b.leader_pid = session.player.player_id;
     Log(session, "队长已离开，你成队长了");

@@ -20,11 +20,6 @@ void Log(const session::GameSession& session, std::string_view text) {
   app::LogLine(session, kTag, text);
 }
 
-bool IsPlayer(const session::GameSession& session, const protocol::JsonValue& v,
-              std::string_view member) {
-  return NumbersEqual(ReadReal(v, member), static_cast<double>(session.player.player_id));
-}
-
 // The entry of a player: among the ice players, else the fire players; empty when
 // the player is on neither side. The entry is shared, so setting its members
 // changes the block.
@@ -130,7 +125,7 @@ void HandleIceFireResponse(session::GameSession& session, const std::string& act
 }
 
 void OnIceFireClearRevivalCd(session::GameSession& session, const protocol::JsonValue& answer) {
-  if (IsPlayer(session, answer, "pid")) {
+  if (IsOwnId(session, answer, "pid")) {
     session.events.ice_fire.revival_cd = 0;
     Log(session, "复活成功");
   }
@@ -199,8 +194,8 @@ void OnIceFireNotifyBattleVs(session::GameSession& session, const protocol::Json
   const protocol::JsonValue first = protocol::JsonArrayElement(vs, 0);
   const protocol::JsonValue second = protocol::JsonArrayElement(vs, 1);
   const std::string text = ReadText(first, "nick") + " VS " + ReadText(second, "nick");
-  const bool own_first = IsPlayer(session, first, "pid");
-  if (own_first || IsPlayer(session, second, "pid")) {
+  const bool own_first = IsOwnId(session, first, "pid");
+  if (own_first || IsOwnId(session, second, "pid")) {
     const protocol::JsonValue& own = own_first ? first : second;
     if (ReadReal(own, "remain_health") != 0) {
       Log(session, text + "，你打赢了");
@@ -252,7 +247,7 @@ void OnIceFireNotifyMoves(session::GameSession& session, const protocol::JsonVal
   for (int i = 0; i < n; ++i) {
     const protocol::JsonValue move = protocol::JsonArrayElement(moves, i);
     SetMembers(session, move, "player_id", {{"at_x", "to_x"}, {"at_y", "to_y"}});
-    if (IsPlayer(session, move, "player_id")) {
+    if (IsOwnId(session, move, "player_id")) {
       session.events.ice_fire.pos_x = ReadInt(move, "to_x");
       session.events.ice_fire.pos_y = ReadInt(move, "to_y");
     }
@@ -267,7 +262,7 @@ void OnIceFireNotifyResult(session::GameSession& session, const protocol::JsonVa
 
 void OnIceFireNotifyRevival(session::GameSession& session, const protocol::JsonValue& answer) {
   session::IceFireBlock& b = session.events.ice_fire;
-  if (IsPlayer(session, answer, "pid")) {
+  if (IsOwnId(session, answer, "pid")) {
     b.revival_cd = 15;
     b.pos_x = b.start_x;
     b.pos_y = b.start_y;

@@ -1,6 +1,7 @@
 #include "handlers/item_handlers.h"
 
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -47,7 +48,7 @@ void OnItemGetFirstWeapon(session::GameSession&, const protocol::JsonValue&) {}
 
 void OnItemGetVoucherRecord(session::GameSession& session, const protocol::JsonValue& answer) {
   session.player.voucher = ReadInt(answer, "voucher_num");
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Item.Get_voucher_record", answer);
 }
 
 void OnItemMoveItem(session::GameSession& session, const protocol::JsonValue&) {

@@ -5,6 +5,7 @@
 #include "app/log_writer.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 #include "link/game_link.h"
 #include "link/keep_alive.h"
 #include "link/link_loss.h"
@@ -81,7 +82,7 @@ void OnPlayerGetCrossServerId(session::GameSession& session, const protocol::Jso
 }
 
 void OnPlayerGetRuneInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Player.Get_rune_info", answer);
 }
 
 void OnPlayerGetVipLevel(session::GameSession&, const protocol::JsonValue&) {}

@@ -2,6 +2,7 @@
 
 #include "handlers/game_data_lookup.h"
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -63,7 +64,7 @@ void OnRoleGetModuleFighterNum(session::GameSession& session, const protocol::Js
 }
 
 void OnRoleGetOtherPlayerInfo(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer2, answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Role.Get_other_player_info", answer);
 }
 
 void OnRoleGetRoleInfo(session::GameSession& session, const protocol::JsonValue& answer) {
@@ -89,12 +90,12 @@ void OnRoleGetTeamCooperate(session::GameSession& session, const protocol::JsonV
 }
 
 void OnRoleGetSkeleton(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Role.Get_skeleton", answer);
 }
 
 void OnRoleTrainSkeleton(session::GameSession& session, const protocol::JsonValue& answer) {
   session.responses.answered = 1;
-  KeepAnswer(session.responses.shared_answer2, answer);
+  KeepSharedAnswer(session, SharedSlot::kSecond, "Role.Train_skeleton", answer);
 }
 
 void OnRoleSaveSkeleton(session::GameSession& session, const protocol::JsonValue&) {

@@ -1,6 +1,7 @@
 #include "handlers/town_handlers.h"
 
 #include "handlers/handler_family.h"
+#include "handlers/shared_answer_slot.h"
 
 namespace handlers {
 
@@ -59,11 +60,11 @@ void OnTownEnter(session::GameSession& session, const protocol::JsonValue& answe
 }
 
 void OnTownGetNpcTalked(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Town.Get_npc_talked", answer);
 }
 
 void OnTownGetPlayers(session::GameSession& session, const protocol::JsonValue& answer) {
-  KeepAnswer(session.responses.shared_answer, answer);
+  KeepSharedAnswer(session, SharedSlot::kFirst, "Town.Get_players", answer);
   PlaceBattlefieldPlayers(session, answer);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kEchoChannel = 4;
 constexpr int32_t kMaleRole = 51;
-// Texts repeated in one run; once reached, nothing more is repeated.
+// Texts repeated in one session; once reached, nothing more is repeated.
 constexpr size_t kMaxRepeatedTexts = 256;
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
@@ -48,18 +48,8 @@ void AppendChat(std::string_view text, uint32_t color) {
 // The own lines on the echo channel are sent again. The server may hand a repeat back
 // in the same form, so a repeat never starts while one is under way, and a text is
 // repeated at most once: no loop with the server or another client.
-struct EchoGuard {
-  bool busy = false;
-  std::vector<size_t> repeated;  // hashes of the texts already repeated
-};
-
-EchoGuard& Echo() {
-  static EchoGuard guard;
-  return guard;
-}
-
 void RepeatOwnLine(session::GameSession& session, const std::string& text) {
-  EchoGuard& g = Echo();
+  session::GameSession::ChatEcho& g = session.chat_echo;
   if (g.busy) return;
   const size_t hash = std::hash<std::string>{}(text);
   if (std::find(g.repeated.begin(), g.repeated.end(), hash) != g.repeated.end()) return;

@@ -68,6 +68,14 @@ struct GameSession : std::enable_shared_from_this<GameSession> {
     std::deque<std::function<void(GameSession&)>> pending;
   };
   std::map<std::string, BusyHandler, std::less<>> busy_handlers;
+  // The World chat's repeats of the player's own echo-channel lines: whether one is
+  // under way, and the hashes of the texts already repeated. Each session has its own
+  // bound, so one account's run cannot silence the next.
+  struct ChatEcho {
+    bool busy = false;
+    std::vector<size_t> repeated;
+  };
+  ChatEcho chat_echo;
 };
 
 std::shared_ptr<GameSession> MakeBlankSession();

@@ -199,5 +199,43 @@ TEST(WorldHandlers, OwnEchoLinesAreRepeatedOnceAndNeverLoop) {
   EXPECT_TRUE(ChatRuns(r.g.program.ui).empty());
 }
 
+// The bound on repeated texts belongs to a session: once one session has repeated as
+// many texts as it may, the next session of the program repeats again.
+TEST(WorldHandlers, ANewSessionRepeatsAgainAfterTheFirstReachedItsBound) {
+  constexpr int kBound = 256;
+  ChatGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  r.g.server.On("World.Chat", [](FakeGameServer& s, const ReceivedRequest& req) {
+    s.SendToClient(req.client, s.Frame("World.Chat", ChatLine(42, 0, 1, 51, "收到")));
+  });
+  const auto own_line = [](int n) {
+    return Answer(ChatLine(kOwnId, 4, 0, 51, "回声" + std::to_string(n)));
+  };
+  const std::shared_ptr<session::GameSession> first = r.g.session;
+  for (int n = 0; n < kBound; ++n) HandleWorldResponse(*first, "Chat", own_line(n));
+  ASSERT_EQ(r.g.server.requests().size(), static_cast<size_t>(kBound));
+  HandleWorldResponse(*first, "Chat", own_line(kBound));
+  EXPECT_EQ(r.g.server.requests().size(), static_cast<size_t>(kBound));
+
+  // The next session, as a new game entry makes it, on a link of its own.
+  const std::shared_ptr<session::GameSession> second = session::MakeBlankSession();
+  second->state = 2;
+  second->player.player_id = kOwnId;
+  second->connection.host = "127.0.0.1";
+  second->connection.port = r.g.server.port();
+  r.g.program.context().session = second;
+  r.g.session = second;
+  second->connection.game_link = r.g.Connect(session::LinkKind::Game, "1001.2002");
+  ASSERT_TRUE(r.g.connected);
+  HandleWorldResponse(*second, "Chat", own_line(kBound));
+  ASSERT_EQ(r.g.server.requests().size(), static_cast<size_t>(kBound) + 1);
+  const ReceivedRequest& repeat = r.g.server.requests().back();
+  EXPECT_EQ(repeat.client, 1u);
+  EXPECT_EQ(protocol::JsonMemberText(repeat.fields, "message"), "回声256");
+  // The first session's bound still holds.
+  HandleWorldResponse(*first, "Chat", own_line(kBound + 1));
+  EXPECT_EQ(r.g.server.requests().size(), static_cast<size_t>(kBound) + 1);
+}
+
 }  // namespace
 }  // namespace handlers

@@ -19,6 +19,9 @@ void Prepare(session::GameSession& s) {
   s.timers.server_clock = 1000000;
   s.timers.rob_countdown = 7;
   s.timers.escort_countdown = 8;
+  // Not what any row's answer gives, so each row that reads the allowances shows it.
+  s.counters.convoys_left = 2;
+  s.counters.robberies_left = 1;
 }
 
 TEST(ConvoyHandlers, ShipNamesByKind) {
@@ -44,7 +47,11 @@ TEST(ConvoyHandlers, EachActionWritesItsRecords) {
       {"allowances used up",
        "Get_all_ship",
        "{'ships':[],'convoy_num':3,'rob_num':2}",
-       [](Records& r) { r.shared_answer = R"({"ships":[],"convoy_num":3,"rob_num":2})"; },
+       [](Records& r) {
+         r.counters.convoys_left = 0;
+         r.counters.robberies_left = 0;
+         r.shared_answer = R"({"ships":[],"convoy_num":3,"rob_num":2})";
+       },
        {}},
       {"allowances not clamped",
        "Get_all_ship",

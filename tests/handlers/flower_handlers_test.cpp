@@ -23,8 +23,8 @@ using testing_support::FakeGameServer;
 using testing_support::ReceivedRequest;
 
 using Lines = std::vector<std::string>;
-// Beyond 32 bits, yet exact as the protocol's 8-byte real.
-constexpr int64_t kBigId = 4503599627370497;
+// 2^53 + 1: a double would read it as its neighbour; the wire's 8-byte integer keeps it.
+constexpr int64_t kBigId = 9007199254740993;
 
 void Prepare(session::GameSession& s) {
   s.responses.answered = 5;

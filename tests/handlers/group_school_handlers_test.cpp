@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <limits>
+#include <utility>
+
 #include "handler_test_util.h"
 #include "handlers/register_handlers.h"
 #include "link/router.h"
@@ -27,21 +31,33 @@ struct Words {
   int32_t window, delay, sit_state, seat, ended, index, chosen, id;
   std::string a, b, c, d;
   int32_t answered;
+  std::string shared;  // the first shared answer slot
   bool operator==(const Words&) const = default;
 };
 
 Words Capture(const session::GameSession& s) {
   const session::GuildSchoolBlock& b = s.events.guild_school;
-  return {b.window,         b.delay,         b.sit_state,         b.seat,     b.ended,
-          b.question_index, b.chosen_answer, b.question_id,       b.answer_a, b.answer_b,
-          b.answer_c,       b.answer_d,      s.responses.answered};
+  return {b.window,
+          b.delay,
+          b.sit_state,
+          b.seat,
+          b.ended,
+          b.question_index,
+          b.chosen_answer,
+          b.question_id,
+          b.answer_a,
+          b.answer_b,
+          b.answer_c,
+          b.answer_d,
+          s.responses.answered,
+          testing::Text(s.responses.shared_answer)};
 }
 
 void PrintTo(const Words& w, std::ostream* os) {
   *os << "window " << w.window << " delay " << w.delay << " state " << w.sit_state << " seat "
       << w.seat << " ended " << w.ended << " index " << w.index << " chosen " << w.chosen << " id "
       << w.id << " answers " << w.a << "/" << w.b << "/" << w.c << "/" << w.d << " answered "
-      << w.answered;
+      << w.answered << " shared " << w.shared;
 }
 
 void Prepare(session::GameSession& s) {
@@ -52,6 +68,7 @@ void Prepare(session::GameSession& s) {
   b.seat = 3;
   b.chosen_answer = 2;
   b.question_id = 77;
+  s.responses.shared_answer = Answer("{'old':1}");
 }
 
 TEST(GroupSchoolHandlers, EachActionWritesTheBlockAndLog) {
@@ -90,6 +107,22 @@ TEST(GroupSchoolHandlers, EachActionWritesTheBlockAndLog) {
          w.b = "乙";
          w.c = "3";
          w.d = "丁";
+         w.shared = R"({"question_index":4,"question_id":12,"answer_a":"甲","answer_b":"乙",)"
+                    R"("answer_c":3,"answer_d":"丁"})";
+       },
+       {}},
+      // A pushed question stores its words only: a routine may be waiting on the slot.
+      {"pushed question",
+       "Notify_question_info",
+       "{'question_index':5,'question_id':13,'answer_a':'子','answer_b':'丑','answer_c':'寅',"
+       "'answer_d':'卯'}",
+       [](Words& w) {
+         w.index = 5;
+         w.id = 13;
+         w.a = "子";
+         w.b = "丑";
+         w.c = "寅";
+         w.d = "卯";
        },
        {}},
       {"end", "Notify_end", "{}", [](Words& w) { w.ended = 1; }, {}},
@@ -252,6 +285,30 @@ TEST(GroupSchoolQuiz, WaitsByIndexAndAnswersWithTheRightLetter) {
       EXPECT_EQ(s.events.guild_school.chosen_answer, 2);
       EXPECT_EQ(log.back(), "[帮派学院]回答正确");
     }
+  }
+}
+
+// The setting is seconds typed by hand: a value near the int range waits the longest
+// int wait instead of overflowing into no wait at all.
+TEST(GroupSchoolQuiz, ALargeDelaySettingIsClampedNotOverflowed) {
+  constexpr int64_t kLongest = std::numeric_limits<int>::max();
+  const std::pair<int32_t, int64_t> cases[] = {
+      {2147483, 2147483000}, {2147484, kLongest}, {std::numeric_limits<int32_t>::max(), kLongest}};
+  HandlerProgram h;
+  for (const auto& [setting, want_ms] : cases) {
+    SCOPED_TRACE(setting);
+    session::GameSession& s = h.Session();
+    s = session::GameSession();
+    Prepare(s);
+    session::SetSettingBool(s.settings, "自动帮派学院", true);
+    session::SetSettingInt(s.settings, "帮派学院延时", setting);
+    // Once the wait has begun, most of it passes at one go.
+    QTimer::singleShot(0, [&h, skip = want_ms - 1000] { h.program.clock.Advance(skip); });
+    const int64_t start = h.program.clock.MonotonicMs();
+    HandleGroupSchoolResponse(s, "Notify_question_info", Answer(Question(11, 99, "丙")));
+    const int64_t waited = h.program.clock.MonotonicMs() - start;
+    EXPECT_GE(waited, want_ms);
+    EXPECT_LT(waited, want_ms + 1000);
   }
 }
 

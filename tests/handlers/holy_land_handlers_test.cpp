@@ -141,6 +141,26 @@ TEST_F(HolyLand, NotificationsLogAndChangeTheLists) {
   EXPECT_EQ(Log(), Lines{"[守护圣地]守护成功"});
 }
 
+// The battle's end sets the server clock again from the local clock and the offset.
+TEST_F(HolyLand, BattleResultResyncsTheServerClock) {
+  struct Case {
+    int64_t local_ms;
+    int32_t offset;
+    int32_t server_clock;
+  };
+  const Case cases[] = {{1'700'000'000'000, 25, 1'700'000'025},
+                        {1'800'000'000'900, -3600, 1'799'996'400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    h.program.clock.SetUnixMilliseconds(c.local_ms);
+    S().timers.clock_offset = c.offset;
+    S().timers.server_clock = 7;
+    Handle("Notify_battle_result", "{'hurt':10,'revival_cd':0}");
+    EXPECT_EQ(S().timers.server_clock, c.server_clock);
+    EXPECT_EQ(S().timers.clock_offset, c.offset);
+  }
+}
+
 TEST_F(HolyLand, StartBattleTellsWhetherTheFightBegan) {
   for (const auto& [state, result] : {std::pair{0, 1}, std::pair{2, 0}, std::pair{1, 0}}) {
     SCOPED_TRACE(state);
