@@ -51,8 +51,9 @@ class Amf0Codec {
 
   // Writes every kind; a tree met again inside itself, or nested deeper than
   // kMaxWriteDepth, is written as null. A write that passes the budget of the codec's
-  // life (kMaxWriteValues, kMaxWriteBytes, AMF3 parts included) or meets a value with no
-  // encoding stops early and is failed: what it wrote is to be dropped.
+  // life (its write path's, by default kMaxWriteValues and kMaxWriteBytes, AMF3 parts
+  // included) or meets a value with no encoding stops early and is failed: what it
+  // wrote is to be dropped.
   void WriteValue(protocol::ByteStream& stream, const Variant& value);
   bool write_failed() const { return write_path_.failed(); }
   void WriteString(protocol::ByteStream& stream, std::string_view text);

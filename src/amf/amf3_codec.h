@@ -72,8 +72,9 @@ class Amf3Codec {
 
   // Writing. Every kind of value is written; a tree met again inside itself, or nested
   // deeper than kMaxWriteDepth, is written as null. A write that passes the budget of
-  // the codec's life (kMaxWriteValues, kMaxWriteBytes) or meets a count or length with
-  // no encoding stops early and is failed: what it wrote is to be dropped.
+  // the codec's life (its write path's, by default kMaxWriteValues and kMaxWriteBytes)
+  // or meets a count or length with no encoding stops early and is failed: what it
+  // wrote is to be dropped.
   void WriteValue(protocol::ByteStream& stream, const Variant& value);
   void WriteObject(protocol::ByteStream& stream, const Variant& value);
   bool write_failed() const { return write_path_.failed(); }

@@ -10,6 +10,8 @@ std::shared_ptr<GameSession> CopySession(const GameSession& source) {
   next->after_battle.clear();
   next->after_battle_dropped = 0;
   next->busy_handlers.clear();
+  // A new game entry echoes chat afresh.
+  next->chat_echo = {};
   return next;
 }
 

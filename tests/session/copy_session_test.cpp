@@ -235,6 +235,25 @@ TEST(CopySession, CopyHoldsNoLinksAndTakesNoReference) {
   EXPECT_EQ(original.connection.game_link, links.Link());
 }
 
+TEST(CopySession, PerEntryGuardsStartEmpty) {
+  GameSession original;
+  original.after_battle.push_back([](GameSession&) {});
+  original.after_battle_dropped = 3;
+  original.busy_handlers["M.A"].busy = true;
+  original.chat_echo.busy = true;
+  original.chat_echo.repeated = {1, 2, 3};
+  original.player.player_id = 9007199254740993;
+
+  const auto copy = CopySession(original);
+  EXPECT_TRUE(copy->after_battle.empty());
+  EXPECT_EQ(copy->after_battle_dropped, 0);
+  EXPECT_TRUE(copy->busy_handlers.empty());
+  EXPECT_FALSE(copy->chat_echo.busy);
+  EXPECT_TRUE(copy->chat_echo.repeated.empty());
+  EXPECT_EQ(copy->player.player_id, 9007199254740993);
+  EXPECT_EQ(original.chat_echo.repeated.size(), 3u);
+}
+
 TEST(CopySession, AssigningASessionDropsTheTargetsLinks) {
   FakeLinks links;
   GameSession target;
