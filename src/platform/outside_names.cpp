@@ -1,15 +1,32 @@
 #include "platform/outside_names.h"
 
+#include <algorithm>
+
 namespace platform {
 
-bool IsSafeFileNamePart(std::string_view part) {
-  if (part.empty() || part == "." || part == "..") return false;
-  for (char c : part) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == '.' || c == '-';
-    if (!ok) return false;
+namespace {
+
+// C0 controls, DEL and the C1 controls (U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F" in UTF-8).
+bool HasControlCharacter(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b == 0x7F) return true;
+    if (b == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
   }
-  return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsSafeFileNamePart(std::string_view part) {
+  if (part.empty() || part == "." || part == ".." || part.size() > kMaxFileNameBytes) return false;
+  if (std::any_of(part.begin(), part.end(), [](char c) { return c == '/' || c == '\\'; })) {
+    return false;
+  }
+  return !HasControlCharacter(part);
 }
 
 bool IsSafeIniName(std::string_view name) {

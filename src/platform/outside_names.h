@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
 
-// Values from a page or a peer (server name, ServerID, UserID …) ask of each use only what it
-// needs: a file name part must match [A-Za-z0-9_.-]+ and must not be "." or "..".
+// The longest file name the file system takes, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// Values from a page or a peer (server name, ServerID, UserID, nickname …) ask of each use only
+// what it needs. A file name part may hold any text, Chinese included, that cannot leave its
+// folder and is a file name at all: not empty, not "." or "..", no "/" or "\", no NUL or other
+// control character, and at most kMaxFileNameBytes bytes of UTF-8.
 bool IsSafeFileNamePart(std::string_view part);
 
 // An INI section or key name may be any text (Chinese included) that is not empty and holds no

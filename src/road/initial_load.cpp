@@ -124,10 +124,13 @@ void SendInitialRequests(GameSession& s) {
   SendAlone(s, "Role", "Get_module_fighter_num", handlers::RequestParams({{"fighter_type", 0}}));
 }
 
+// Names are kept as they are (UTF-8 on disk); the whole name must still fit one file name.
 std::string SettingsFile(const GameSession& session, const std::string& name) {
   const std::string& server = session.account.ServerID;
   if (!platform::IsSafeFileNamePart(server)) return {};
-  return (app::Program().run_dir / "Setting" / ("JB_" + server + "_" + name + ".ini")).string();
+  const std::string file = "JB_" + server + "_" + name + ".ini";
+  if (!platform::IsSafeFileNamePart(file)) return {};
+  return (app::Program().run_dir / "Setting" / file).string();
 }
 
 }  // namespace
@@ -147,8 +150,10 @@ std::string AccountSettingsPath(const GameSession& session) {
 }
 
 std::string NicknameSettingsPath(const GameSession& session) {
+  const std::string& nickname = session.player.nickname;
+  if (platform::IsSafeFileNamePart(nickname)) return SettingsFile(session, nickname);
   // Percent-encoding leaves letters, digits and "%": nothing that can leave the folder.
-  return SettingsFile(session, PercentEncode(session.player.nickname));
+  return SettingsFile(session, PercentEncode(nickname));
 }
 
 bool EnterGameAndLoad(GameSession& s, bool relogin) {
@@ -157,7 +162,7 @@ bool EnterGameAndLoad(GameSession& s, bool relogin) {
   app::LogLine(s, "[系统]", "正在读入数据...");
 
   s.settings.settings_path = AccountSettingsPath(s);
-  if (!platform::IsSafeFileNamePart(s.account.UserID)) {
+  if (s.settings.settings_path.empty() && platform::IsSafeFileNamePart(s.account.ServerID)) {
     app::LogLine(s, "[错误]", "用户编号不能用于文件名，设置文件按昵称命名");
   }
   SendAlone(s, "Player", "Info");

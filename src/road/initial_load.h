@@ -18,11 +18,11 @@ bool EnterGameAndLoad(GameSession& session, bool relogin = false);
 // number at index 3 (tolerance 1e-7). A feature without a row counts as locked.
 bool FeatureUnlocked(const GameSession& session, std::string_view feature);
 
-// Setting/JB_<ServerID>_<UserID>.ini in the run directory; empty when an id
-// cannot be part of a file name.
+// Setting/JB_<ServerID>_<UserID>.ini in the run directory, the ids as they are (Chinese
+// included); empty when an id or the whole name cannot be a file name.
 std::string AccountSettingsPath(const GameSession& session);
-// Setting/JB_<ServerID>_<percent-encoded nickname>.ini; empty when ServerID cannot
-// be part of a file name.
+// Setting/JB_<ServerID>_<nickname>.ini, the nickname percent-encoded only when it cannot be
+// part of a file name as it is; empty when ServerID or the whole name cannot be a file name.
 std::string NicknameSettingsPath(const GameSession& session);
 
 }  // namespace session

@@ -8,7 +8,9 @@
 
 #include "platform/event_pump.h"
 #include "platform/ini_file.h"
+#include "road/account_settings.h"
 #include "road/road_fixture.h"
+#include "session/settings_access.h"
 
 namespace session {
 namespace {
@@ -96,7 +98,7 @@ TEST(EnterGame, NamesThatCannotNameFilesStillEnterTheGame) {
   page.replace(page.find(sign), sign.size(), "platform_sign=中/..");
   f.web.Serve("/game.php", page);
   GameSession record = f.LoginRecord();
-  record.account.UserID = "张三";
+  record.account.UserID = "张三/..";
   bool expired = false;
   QuickLogin(record, expired);
 
@@ -106,15 +108,45 @@ TEST(EnterGame, NamesThatCannotNameFilesStillEnterTheGame) {
   EXPECT_EQ(s->connection.server_name, "中/.._S12");
   // Only the file named after the UserID gives way: the nickname's file is used instead.
   const std::filesystem::path folder = f.t.RunDir() / "Setting";
-  EXPECT_EQ(s->settings.settings_path, (folder / "JB_S12_%D3%A2%D0%DB.ini").string());
+  EXPECT_EQ(s->settings.settings_path, (folder / "JB_S12_英雄.ini").string());
   EXPECT_TRUE(HasLine(f.t.ui, "[错误]用户编号不能用于文件名，设置文件按昵称命名"));
-  // The login record is kept under the Chinese UserID.
+  // The login record is kept under the UserID.
   const std::string loginlist = f.t.context().globals.loginlist_path;
-  EXPECT_EQ(platform::IniRead(loginlist, "_S12.张三", "UserID"), "张三");
-  EXPECT_EQ(platform::IniRead(loginlist, "_S12.张三", "Nick"), "英雄");
+  EXPECT_EQ(platform::IniRead(loginlist, "_S12.张三/..", "UserID"), "张三/..");
+  EXPECT_EQ(platform::IniRead(loginlist, "_S12.张三/..", "Nick"), "英雄");
   for (const std::string& line : LogLines(f.t.ui)) {
     EXPECT_EQ(line.find("张三"), std::string::npos) << line;
     EXPECT_EQ(line.find("中/.."), std::string::npos) << line;
+  }
+}
+
+TEST(EnterGame, PlayerWithAChineseNameReadsAndSavesTheFileOfThatName) {
+  RoadFixture f;
+  Character character;
+  character.nickname = "云中鹤";
+  PlayCharacter(f.game, character);
+  f.ServePage();
+  const std::filesystem::path folder = f.t.RunDir() / "Setting";
+  const std::filesystem::path own = folder / "JB_S12_玩家10001.ini";
+  platform::IniWrite(own, "基本设置", "自动重连", "真");
+  GameSession record = f.LoginRecord();
+  record.account.UserID = "玩家10001";
+  bool expired = false;
+  QuickLogin(record, expired);
+
+  std::shared_ptr<GameSession> s = f.Current();
+  EXPECT_EQ(s->state, 2);
+  EXPECT_EQ(s->settings.settings_path, own.string());
+  EXPECT_TRUE(SettingBool(s->settings, "自动重连"));
+  for (const std::string& line : LogLines(f.t.ui)) {
+    EXPECT_FALSE(line.starts_with("[错误]")) << line;
+  }
+  // Saving writes the same file back; nothing else lands in the folder.
+  ASSERT_TRUE(SaveAccountSettings(*s));
+  EXPECT_EQ(platform::IniRead(own, "基本设置", "自动重连"), "真");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(!name.starts_with("JB_") || name == "JB_S12_玩家10001.ini") << name;
   }
 }
 

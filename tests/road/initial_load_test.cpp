@@ -148,14 +148,28 @@ TEST(InitialLoad, RetriesAskAgainWhileTheAnswerIsMissing) {
 TEST(InitialLoad, SettingsFileIsTheAccountsOrElseTheNicknames) {
   struct Case {
     const char* name;
+    std::string user_id;
     bool account_file;
     std::string nickname;
     std::string file;
+    bool user_id_refused;  // the "[错误]" line about the UserID
   };
+  const std::string too_long(84 * 3, 'x');  // a part that fits, a whole name that does not
   const Case cases[] = {
-      {"account's file", true, "英雄", "JB_S12_10086.ini"},
-      {"nickname's file", false, "英雄", "JB_S12_%D3%A2%D0%DB.ini"},
-      {"blank in the nickname", false, "a b-c", "JB_S12_a%20b%2Dc.ini"},
+      {"account's file", "10086", true, "英雄", "JB_S12_10086.ini", false},
+      {"a Chinese UserID names its file as it is", "玩家10001", true, "云中鹤",
+       "JB_S12_玩家10001.ini", false},
+      {"nickname's file", "10086", false, "英雄", "JB_S12_英雄.ini", false},
+      {"Chinese UserID without a file: the nickname's", "玩家10001", false, "云中鹤",
+       "JB_S12_云中鹤.ini", false},
+      {"blank in the nickname", "10086", false, "a b-c", "JB_S12_a b-c.ini", false},
+      {"a nickname that would leave the folder is percent-encoded", "10086", false, "<h1>大</h1>",
+       "JB_S12_%3Ch1%3E%B4%F3%3C%2Fh1%3E.ini", false},
+      {"a UserID with a path separator", "玩家/..", false, "云中鹤", "JB_S12_云中鹤.ini", true},
+      {"a UserID with a control character", "玩家	1", true, "云中鹤", "JB_S12_云中鹤.ini",
+       true},
+      {"a UserID too long for the whole name", too_long, false, "云中鹤", "JB_S12_云中鹤.ini",
+       true},
   };
   for (const Case& c : cases) {
     RoadFixture f;
@@ -163,13 +177,28 @@ TEST(InitialLoad, SettingsFileIsTheAccountsOrElseTheNicknames) {
     character.nickname = c.nickname;
     std::shared_ptr<GameSession> s = LoggedIn(f, character);
     ASSERT_TRUE(s) << c.name;
+    s->account.UserID = c.user_id;
     const std::filesystem::path folder = f.t.RunDir() / "Setting";
-    if (c.account_file)
-      platform::IniWrite(folder / "JB_S12_10086.ini", "基本设置", "重连间隔", "7");
+    if (c.account_file) {
+      // Named after the UserID as it is, even where that name is refused.
+      const std::filesystem::path own = folder / ("JB_S12_" + c.user_id + ".ini");
+      platform::IniWrite(own, "基本设置", "重连间隔", "7");
+      platform::IniWrite(own, "基本设置", "自动重连", "真");
+    }
     EnterGameAndLoad(*s);
     EXPECT_EQ(s->settings.settings_path, (folder / c.file).string()) << c.name;
-    EXPECT_EQ(SettingInt(s->settings, "重连间隔"), c.account_file ? 7 : 0) << c.name;
+    const bool read_own = c.account_file && !c.user_id_refused;
+    EXPECT_EQ(SettingInt(s->settings, "重连间隔"), read_own ? 7 : 0) << c.name;
+    EXPECT_EQ(SettingBool(s->settings, "自动重连"), read_own) << c.name;
     EXPECT_EQ(f.t.ui.log_label, "S12.hero") << c.name;
+    std::vector<std::string> errors;
+    for (const std::string& line : LogLines(f.t.ui)) {
+      if (line.starts_with("[错误]")) errors.push_back(line);
+    }
+    EXPECT_EQ(errors, c.user_id_refused ? std::vector<std::string>{"[错误]用户编号不能用于文件名，"
+                                                                   "设置文件按昵称命名"}
+                                        : std::vector<std::string>{})
+        << c.name;
   }
 }
 
