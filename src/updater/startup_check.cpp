@@ -9,6 +9,7 @@
 #include "updater/process_control.h"
 #include "updater/service_codec.h"
 #include "updater/service_post.h"
+#include "updater/service_reply.h"
 #include "web/web_text.h"
 
 namespace updater {
@@ -72,11 +73,8 @@ StartupCheck RunStartupServiceCheck(app::ProgramGlobals& globals, const ServiceS
   if (reply.find("<title>Error</title>") != std::string::npos) {
     return Ended("程序初始化出错了！\r\n稍后重试！", platform::MessageIcon::Question);
   }
-  const std::string plain =
-      ServiceDecrypt(Base64Decode(reply, settings.alphabet, true), settings.key);
   protocol::JsonValue answer;
-  if (plain.empty() || !protocol::JsonParse(answer, plain) ||
-      protocol::JsonGetType(answer) != protocol::kJsonObject) {
+  if (!DecodeServiceReply(reply, settings, answer)) {
     return Ended("初始化文件失败!稍后重新打开！\r\n\r\n可能网络不通，或者杀毒软件禁止网络访问！",
                  platform::MessageIcon::Information);
   }

@@ -238,7 +238,8 @@ QUrl PlainUrl(const std::string& url) {
 std::vector<uint8_t> WebRequestInet(const std::string& url, const std::string& method,
                                     const std::string& headers, const std::string& body,
                                     int timeout_s, const std::string& cookie_text,
-                                    std::string* response_cookies, std::size_t max_body) {
+                                    std::string* response_cookies, std::size_t max_body,
+                                    int& status) {
   if (response_cookies) response_cookies->clear();
   const std::string verb = Upper(method);
   Hop hop{PlainUrl(url), method.empty() ? QByteArray("GET") : Bytes(method), {}, false};
@@ -267,6 +268,7 @@ std::vector<uint8_t> WebRequestInet(const std::string& url, const std::string& m
 
   const std::optional<Answer> answer = Fetch(road, std::move(hop), timeout_s);
   if (!answer) return {};
+  status = answer->status;
   if (response_cookies) *response_cookies = CookieText(answer->set_cookie);
   return BodyBytes(answer->body);
 }
@@ -274,7 +276,7 @@ std::vector<uint8_t> WebRequestInet(const std::string& url, const std::string& m
 std::vector<uint8_t> WebRequestCom(const std::string& url, const std::string& method,
                                    const std::string& body, const std::string& cookie_text,
                                    std::string* response_cookies, int timeout_s,
-                                   const std::string& referer, std::size_t max_body) {
+                                   const std::string& referer, std::size_t max_body, int& status) {
   const QByteArray verb = method.empty() ? QByteArray("GET") : Bytes(method);
   Hop hop{QUrl(QString::fromStdString(url)), verb, Bytes(body),
           !body.empty() || Upper(method) == "POST"};
@@ -289,6 +291,7 @@ std::vector<uint8_t> WebRequestCom(const std::string& url, const std::string& me
 
   const std::optional<Answer> answer = Fetch(road, std::move(hop), timeout_s);
   if (!answer) return {};
+  status = answer->status;
   if (response_cookies && answer->arrived) {
     const std::string cookies = CookieText(answer->set_cookie);
     if (!cookies.empty()) {
@@ -304,14 +307,18 @@ std::vector<uint8_t> WebRequestCom(const std::string& url, const std::string& me
 std::vector<uint8_t> WebRequest(const std::string& url, const std::string& method,
                                 const std::string& headers, const std::string& body, int timeout_s,
                                 const std::string& cookie_text, std::string* response_cookies,
-                                bool /*store_cookies*/, std::size_t max_body_bytes) {
+                                bool /*store_cookies*/, std::size_t max_body_bytes,
+                                int* http_status) {
   if (timeout_s <= 0) timeout_s = kDefaultTimeoutSeconds;
-  if (url.starts_with("https://")) {
-    return WebRequestCom(url, method, body, cookie_text, response_cookies, timeout_s, headers,
-                         max_body_bytes);
-  }
-  return WebRequestInet(url, method, headers, body, timeout_s, cookie_text, response_cookies,
-                        max_body_bytes);
+  int status = 0;
+  std::vector<uint8_t> answer =
+      url.starts_with("https://")
+          ? WebRequestCom(url, method, body, cookie_text, response_cookies, timeout_s, headers,
+                          max_body_bytes, status)
+          : WebRequestInet(url, method, headers, body, timeout_s, cookie_text, response_cookies,
+                           max_body_bytes, status);
+  if (http_status) *http_status = status;
+  return answer;
 }
 
 }  // namespace session

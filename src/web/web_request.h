@@ -24,12 +24,14 @@ namespace session {
 // cookie store holds for that host instead.
 // A time-out of 0 (or below) means 90 seconds. `store_cookies` has no effect here.
 // An answer whose body passes `max_body_bytes` is cut off and counts as a failure.
+// `http_status` receives the HTTP status of the last answer, 0 on any failure.
 inline constexpr std::size_t kWebBodyLimit = std::size_t{16} << 20;
 
 std::vector<uint8_t> WebRequest(const std::string& url, const std::string& method = {},
                                 const std::string& headers = {}, const std::string& body = {},
                                 int timeout_s = 0, const std::string& cookie_text = {},
                                 std::string* response_cookies = nullptr, bool store_cookies = false,
-                                std::size_t max_body_bytes = kWebBodyLimit);
+                                std::size_t max_body_bytes = kWebBodyLimit,
+                                int* http_status = nullptr);
 
 }  // namespace session

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ini_file.h"
 #include "support/fake_update_service.h"
 #include "updater/process_control.h"
@@ -127,6 +129,44 @@ TEST(StartupCheck, ErrorRepliesShowTheirBoxAndSomeEndTheProgram) {
     EXPECT_EQ(c.f.t.ui.boxes[0].icon, k.icon) << k.name;
     EXPECT_EQ(c.ends, k.ends ? std::vector<int>{0} : std::vector<int>{}) << k.name;
     EXPECT_EQ(c.globals().ad_texts, std::vector<std::string>{"kept"}) << k.name;
+  }
+}
+
+TEST(StartupCheck, WithTheDefaultSettingsAFailingFirstAddressGivesWayToTheSecond) {
+  struct Case {
+    const char* name;
+    std::optional<testing_support::WebAnswer> first;  // nothing: nobody listens there
+  };
+  const Case cases[] = {
+      {"nobody listens", std::nullopt},
+      {"an error page", testing_support::WebAnswer{500, {}, "<html><title>Error</title></html>"}},
+      {"not found", testing_support::WebAnswer{404, {}, "Not Found"}},
+      {"a page that is no answer", testing_support::WebAnswer{200, {}, "<html>parked</html>"}},
+  };
+  for (const Case& k : cases) {
+    CheckFixture c;
+    // Only the addresses are set, as a user writes them into SoftSet.ini.
+    const auto softset = c.f.t.RunDir() / "SoftSet.ini";
+    std::optional<testing_support::FakeWebServer> gone(std::in_place);
+    const std::string first = k.first ? c.f.web.Url("/first") : gone->Url("/first");
+    gone.reset();
+    if (k.first) c.f.web.Serve("/first", *k.first);
+    platform::IniWrite(softset, kServiceSection, "Address1", first);
+    platform::IniWrite(softset, kServiceSection, "Address2", c.f.web.Url("/second"));
+    c.settings = ReadServiceSettings(softset);
+    testing_support::UpdateServiceKeys defaults;
+    defaults.key.clear();
+    defaults.alphabet = std::string(kStandardAlphabet);
+    defaults.sentinel.clear();
+    testing_support::FakeUpdateService second(c.f.web, "/second", defaults);
+    second.Answer({{"msg", "公告"}, {"updatefile", "s1$http://dl.example\r\n"}});
+
+    const StartupCheck check = c.Run();
+    EXPECT_EQ(check.outcome, Outcome::kNothingNewer) << k.name;
+    EXPECT_EQ(check.announcement, "公告") << k.name;
+    EXPECT_EQ(second.checks().size(), 1u) << k.name;
+    EXPECT_TRUE(c.f.t.ui.boxes.empty()) << k.name;
+    EXPECT_TRUE(c.ends.empty()) << k.name;
   }
 }
 

@@ -109,11 +109,18 @@ TEST(WebRequest, BodyOfEveryStatusIsReturned) {
     int status;
     std::string body;
   };
-  const Case cases[] = {{200, "fine"}, {404, "missing"}, {500, "broken"}};
+  const Case cases[] = {{200, "fine"}, {204, ""}, {404, "missing"}, {500, "broken"}};
   for (const Case& c : cases) {
     WebFixture f;
     f.web.Serve("/p", WebAnswer{c.status, {}, c.body});
     EXPECT_EQ(Text(WebRequest(f.web.Url("/p"))), c.body) << c.status;
+    // The status is there for whoever asks, on both roads' entry.
+    int status = -1;
+    EXPECT_EQ(Text(WebRequest(f.web.Url("/p"), "POST", "", "x", 0, "", nullptr, false,
+                              kWebBodyLimit, &status)),
+              c.body)
+        << c.status;
+    EXPECT_EQ(status, c.status);
   }
 }
 
@@ -134,8 +141,10 @@ TEST(WebRequest, NobodyListeningGivesAnEmptyBody) {
   const std::string url = gone->Url("/p");
   gone.reset();
   std::string cookies = "old=1";
-  EXPECT_TRUE(WebRequest(url, "", "", "", 0, "", &cookies).empty());
+  int status = -1;
+  EXPECT_TRUE(WebRequest(url, "", "", "", 0, "", &cookies, false, kWebBodyLimit, &status).empty());
   EXPECT_EQ(cookies, "");
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
