@@ -6,14 +6,12 @@
 
 #include "app/log_writer.h"
 #include "app/program_context.h"
-#include "handlers/handler_family.h"
 #include "link/batch.h"
 #include "link/keep_alive.h"
-#include "link/send_and_wait.h"
-#include "platform/event_pump.h"
 #include "platform/outside_names.h"
 #include "platform/services.h"
 #include "road/account_settings.h"
+#include "road/character_requests.h"
 #include "road/load_hooks.h"
 #include "web/login_record.h"
 #include "web/percent_codec.h"
@@ -25,33 +23,6 @@ namespace {
 using platform::Panel;
 using protocol::BatchItem;
 using protocol::MakeBatchItem;
-
-constexpr int kRetryAttempts = 5;
-constexpr int kRetryPauseMs = 1000;
-
-int SendAlone(GameSession& s, std::string_view module, std::string_view action,
-              std::string_view params = "{}") {
-  return protocol::SendRequestAndWait(s, module, action, params);
-}
-
-std::string RoleIdParams(int32_t role_id) {
-  return handlers::RequestParams({{"role_id", role_id}});
-}
-
-void SendBatch(GameSession& s, std::vector<BatchItem>& items, const std::string& awaited,
-               int seconds) {
-  protocol::SendBatchAndWait(s, items, awaited, seconds, true, 0);
-  items.clear();
-}
-
-// Sends while the condition holds, at most five times, pausing after each.
-template <typename Condition>
-void Retry(GameSession& s, std::string_view module, std::string_view action, Condition holds) {
-  for (int attempt = 0; attempt < kRetryAttempts && holds(); ++attempt) {
-    SendAlone(s, module, action);
-    platform::WaitPumpingEvents(kRetryPauseMs);
-  }
-}
 
 void Refresh(std::initializer_list<Panel> panels) {
   for (Panel panel : panels) platform::Ui().RefreshPanel(panel);
@@ -71,13 +42,7 @@ void SendInitialRequests(GameSession& s) {
   }
   items.push_back(MakeBatchItem("Town", "Get_players", "{}"));
   SendBatch(s, items, "Town.Get_players", 5);
-  s.responses.buddies_loaded = 0;
-
-  items.push_back(MakeBatchItem("Item", "Get_all_items", "{}"));
-  items.push_back(MakeBatchItem("Item", "Get_all_pills", "{}"));
-  items.push_back(MakeBatchItem("Role", "Get_all_buddies", "{}"));
-  items.push_back(MakeBatchItem("Skill", "Get_all_skills_info", "{}"));
-  SendBatch(s, items, "Skill.Get_all_skills_info", 10);
+  SendItemsAndPartnersBatch(s);
 
   if (unlocked("影界")) items.push_back(MakeBatchItem("Ghost", "Get_all_ghost", "{}"));
   if (unlocked("英雄关卡")) items.push_back(MakeBatchItem("Challenge", "Hero_info", "{}"));
@@ -105,23 +70,7 @@ void SendInitialRequests(GameSession& s) {
 
   SendAlone(s, "Role", "Get_main_role_data");
   SendAlone(s, "Role", "Get_role_info", RoleIdParams(s.player.role_id));
-  if (!s.group.group_name.empty() && unlocked("帮派")) SendAlone(s, "Group", "Get_detailed_info");
-  protocol::SendKeepAlive(s);
-
-  Retry(s, "Role", "Get_all_buddies", [&s] { return s.responses.buddies_loaded == 0; });
-  // Each partner of the list as it stands now; the answers only update entries.
-  std::vector<int32_t> partners;
-  for (const RoleEntry& role : s.roles) partners.push_back(role.role_id);
-  for (int32_t role_id : partners) SendAlone(s, "Role", "Get_role_info", RoleIdParams(role_id));
-  if (unlocked("好友") && SendAlone(s, "Friend", "Get_friend_list") == 1) {
-    Refresh({Panel::FriendPickers});
-  }
-  if (unlocked("晓月洞天")) {
-    SendAlone(s, "Awake", "All_awake");
-    SendAlone(s, "Awake", "Forge_info");
-  }
-  Retry(s, "Item", "Get_all_items", [&s] { return s.player.bag_size < 5; });
-  SendAlone(s, "Role", "Get_module_fighter_num", handlers::RequestParams({{"fighter_type", 0}}));
+  RequestCharacterDetails(s, true);
 }
 
 // Names are kept as they are (UTF-8 on disk); the whole name must still fit one file name.

@@ -7,8 +7,8 @@
 #include "app/program_context.h"
 #include "platform/services.h"
 #include "road/account_settings.h"
+#include "road/refresh_info.h"
 #include "road/relogin.h"
-#include "ui/refresh_info.h"
 #include "ui/settings_binding.h"
 #include "ui/window_hooks.h"
 
@@ -94,7 +94,7 @@ void OnToolbarCommand(QWidget& window, QAction& item) {
     OnStartStopCommand(item);
   } else if (caption == QStringLiteral("刷新信息")) {
     if (Refused(kInGameRefusals, session->state)) return;
-    RefreshCharacterInfo(*session);
+    session::RefreshCharacterInfo(*session);
   } else if (caption == QStringLiteral("保存设置")) {
     if (Refused(kInGameRefusals, session->state)) return;
     ReadSettingsFromControls(window, session->settings);

@@ -1,4 +1,4 @@
-#include "ui/refresh_info.h"
+#include "road/refresh_info.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "link/keep_alive.h"
 #include "road/road_fixture.h"
 
-namespace ui {
+namespace session {
 namespace {
 
 using Frames = std::vector<std::vector<std::string>>;
@@ -133,4 +133,4 @@ TEST(RefreshInfo, RetriesPartnersAndBagFiveTimesWhenUnanswered) {
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace session
