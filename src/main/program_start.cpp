@@ -52,7 +52,6 @@ int RunProgram(const std::filesystem::path& run_dir) {
 
   // Only the running program may ask the system to shut down.
   platform::ScopedSystemCommandRunner system_commands(platform::RunSystemCommand);
-  ui::Hooks().open_boss_key_window = ui::OpenBossKeyWindow;
   ui::Hooks().open_chat_room = ui::OpenChatRoom;
   // The window's loop returns with the code once the handler that asked has returned,
   // and the start routine releases everything on its way out.
@@ -63,8 +62,12 @@ int RunProgram(const std::filesystem::path& run_dir) {
     QCoreApplication::exit(code);
   };
 
+  // The program ends only by its exit: a side window that closes while the main window is
+  // hidden (boss key, tray) must not end the event loop.
+  QApplication::setQuitOnLastWindowClosed(false);
   ui::MainWindow window;
   ui_services.SetMainWindow(&window);
+  ui::Hooks().open_boss_key_window = [&window] { ui::OpenBossKeyWindow(&window); };
   InstallLoopHooks(window);
   ui::Hooks().show_game_login_window = [&window] { ui::ShowGameLoginWindow(window); };
   ui::Hooks().update_check = [&window] { ui::ShowUpdateWindow(&window); };
@@ -74,6 +77,7 @@ int RunProgram(const std::filesystem::path& run_dir) {
   QApplication::exec();
   RemoveLoopHooks();
   ui::Hooks().update_check = nullptr;
+  ui::Hooks().open_boss_key_window = nullptr;
   return 0;
 }
 

@@ -48,8 +48,8 @@ void ShowNormalAgain(QWidget& window) {
 
 }  // namespace
 
-BossKeyWindow::BossKeyWindow(QWidget* parent)
-    : QWidget(parent), form_(std::make_unique<Ui::BossKeyWindow>()) {
+BossKeyWindow::BossKeyWindow(QWidget* owner)
+    : QWidget(owner, Qt::Window), form_(std::make_unique<Ui::BossKeyWindow>()) {
   form_->setupUi(this);
   connect(form_->热键_确定按钮, &QPushButton::clicked, this, &BossKeyWindow::OnHotKeyOkClicked);
   connect(form_->热键_取消按钮, &QPushButton::clicked, this, &BossKeyWindow::OnHotKeyCancelClicked);
@@ -125,11 +125,11 @@ void BossKeyWindow::OnShutdownOkClicked() {
   platform::IniWrite(path, "关机", "关机强制", session::EncodeSettingBool(globals.shutdown_forced));
 }
 
-void OpenBossKeyWindow() {
+void OpenBossKeyWindow(QWidget* owner) {
   QPointer<BossKeyWindow>& window = TheBossKeyWindow();
   if (!window) {
-    // No owner: it deletes itself when closed.
-    window = std::make_unique<BossKeyWindow>().release();
+    // It deletes itself when closed, or goes with its owner.
+    window = std::make_unique<BossKeyWindow>(owner).release();
     window->setAttribute(Qt::WA_DeleteOnClose);
   }
   window->show();

@@ -15,7 +15,8 @@ class BossKeyWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit BossKeyWindow(QWidget* parent = nullptr);
+  // A window of its own, owned by `owner` (the main window) when there is one.
+  explicit BossKeyWindow(QWidget* owner = nullptr);
   ~BossKeyWindow() override;
 
   // 热键_确定按钮: registers the chosen key in place of the held one and writes 热键.
@@ -32,8 +33,9 @@ class BossKeyWindow final : public QWidget {
   std::unique_ptr<Ui::BossKeyWindow> form_;
 };
 
-// The toolbar's "老板键": shows the one boss-key window, made when there is none.
-void OpenBossKeyWindow();
+// The toolbar's "老板键": shows the one boss-key window, made owned by `owner` when there is
+// none.
+void OpenBossKeyWindow(QWidget* owner);
 BossKeyWindow* CurrentBossKeyWindow();
 
 // The boss key pressed: hides a shown window (with the tray icon unless 图标 says

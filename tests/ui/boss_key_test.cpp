@@ -38,7 +38,7 @@ struct BossKeyProgram {
   }
   session::GameSession& Session() { return *t.context().session; }
   BossKeyWindow& Open() {
-    OpenBossKeyWindow();
+    OpenBossKeyWindow(nullptr);
     return *CurrentBossKeyWindow();
   }
   template <class T>
@@ -82,7 +82,7 @@ TEST(BossKeyWindow, ShowsTheStoredSettingsAndIsOpenedOnce) {
   EXPECT_EQ(p.Find<QComboBox>("关机时间框")->count(), 24);
   EXPECT_EQ(p.Find<QComboBox>("关机时间框")->currentText(), QStringLiteral("23:00"));
   // A second click shows the same window.
-  OpenBossKeyWindow();
+  OpenBossKeyWindow(nullptr);
   EXPECT_EQ(CurrentBossKeyWindow(), &window);
   // Cancel destroys it without saving.
   p.Find<QPushButton>("热键_取消按钮")->click();
