@@ -96,6 +96,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), forms_(std::make_
   SetColumnWidths(f.other.黑市_列表框, {45, 150, 45, 100, 60, 0});
   f.other.黑市_列表框->setColumnHidden(5, true);
   f.window.广告外形框->hide();
+  // It shows the server id and the portal's player name: text from outside, never markup.
+  f.window.日志标签->setTextFormat(Qt::PlainText);
 
   addToolBar(BuildTopToolbar(*this));
 

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
@@ -294,9 +295,14 @@ bool QtUiServices::ShowTrayIcon(std::string_view tip) {
       if (main_window_) OnTrayIconEvent(*main_window_);
     });
   }
-  tray_->setToolTip(FromUtf8(tip));
+  tray_->setToolTip(TrayToolTip(tip));
   tray_->show();
   return true;
+}
+
+QString TrayToolTip(std::string_view tip) {
+  // A tooltip that looks like markup is drawn as markup: escaped rich text keeps it a text.
+  return Qt::convertFromPlainText(FromUtf8(tip));
 }
 
 void QtUiServices::RemoveTrayIcon() {

@@ -80,6 +80,10 @@ class QtUiServices : public platform::UiServices {
 
 QMessageBox::Icon ToQtIcon(platform::MessageIcon icon);
 
+// The tray icon's tip for a text from outside (the nickname): shown as the text it is, never
+// as markup.
+QString TrayToolTip(std::string_view tip);
+
 // Appends one plain-text run in the given format at the very end and scrolls down.
 void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& font);
 

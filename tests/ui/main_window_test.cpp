@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/log_writer.h"
 #include "platform/file_io.h"
@@ -186,6 +189,21 @@ TEST_F(WindowFixture, ServerTextIsShownAsPlainTextNeverMarkup) {
   app::LogLine(*program.context().session, "[通知]", "<b>玩家</b><img src=x>&amp;");
   EXPECT_TRUE(
       window.LogBox()->toPlainText().contains(QStringLiteral("[通知]<b>玩家</b><img src=x>&amp;")));
+}
+
+TEST_F(WindowFixture, LogLabelShowsTheServersNamesAsPlainText) {
+  qt_ui.SetMainWindow(&window);
+  const std::string caption = "S12.<h1>大</h1><img src=x>";
+  qt_ui.SetLogLabel(caption);
+  QLabel* label = window.LogLabel();
+  EXPECT_EQ(label->text().toStdString(), caption);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  // Drawn as one line of text: no heading, no picture.
+  QLabel plain;
+  plain.setFont(label->font());
+  plain.setTextFormat(Qt::PlainText);
+  plain.setText(label->text());
+  EXPECT_EQ(label->sizeHint(), plain.sizeHint());
 }
 
 TEST_F(WindowFixture, TabsAndTimersAsTheWindowOpens) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTextDocument>
 #include <QTimer>
 #include <optional>
 
@@ -76,6 +77,21 @@ TEST(QtMessageBox, OffscreenCopiesTitleAndTextToStandardError) {
   EXPECT_NE(err.find("[消息框] 悲剧: sv.dll文件解析失败！\n数据不完整，请重新下载！\n"),
             std::string::npos)
       << err;
+}
+
+TEST(TrayToolTip, ANicknameIsShownAsTheTextItIs) {
+  for (const char* nickname :
+       {"云中鹤", "<h1>大</h1>", "<b>玩家</b><img src=x>", "a&amp;b", "&lt;i&gt;", "两  空格"}) {
+    const QString tip = TrayToolTip(nickname);
+    // What a tooltip draws: markup when the text looks like markup, else the text.
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip)) {
+      shown.setHtml(tip);
+    } else {
+      shown.setPlainText(tip);
+    }
+    EXPECT_EQ(shown.toPlainText(), QString::fromUtf8(nickname)) << nickname;
+  }
 }
 
 }  // namespace
