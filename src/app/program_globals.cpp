@@ -18,7 +18,18 @@ bool InitProgramGlobals(ProgramGlobals& globals, const fs::path& run_dir, std::s
   globals.game_id = kGameId;
   globals.computer_name = ComputerName();
 
+  // The paths stand even when the folder cannot be made: reads then find nothing and writes
+  // fail there, instead of landing somewhere else.
   const fs::path setting = run_dir / "Setting";
+  globals.softset_path = (setting / "SoftSet.ini").string();
+  globals.server_ini_path = (run_dir / "server.ini").string();
+  globals.serverlist_path = (run_dir / "serverlist.ini").string();
+  globals.webaddr_path = (run_dir / "vizwebaddr.txt").string();
+  globals.user_ini_path = (setting / "user.ini").string();
+  globals.loginlist_path = (setting / "loginlist.ini").string();
+  globals.account_ini_path = (setting / "Account.ini").string();
+  globals.script_version = platform::IniRead(globals.server_ini_path, "ver", "ver", "");
+
   if (warning != nullptr) warning->clear();
   switch (platform::MakePrivateFolder(setting)) {
     case platform::PrivateFolder::kReady:
@@ -34,15 +45,6 @@ bool InitProgramGlobals(ProgramGlobals& globals, const fs::path& run_dir, std::s
   // Copies of secret files that a crash left between writing and renaming.
   platform::RemoveStaleWriteFiles(setting);
   platform::RemoveStaleWriteFiles(run_dir);
-
-  globals.softset_path = (setting / "SoftSet.ini").string();
-  globals.server_ini_path = (run_dir / "server.ini").string();
-  globals.serverlist_path = (run_dir / "serverlist.ini").string();
-  globals.webaddr_path = (run_dir / "vizwebaddr.txt").string();
-  globals.user_ini_path = (setting / "user.ini").string();
-  globals.loginlist_path = (setting / "loginlist.ini").string();
-  globals.account_ini_path = (setting / "Account.ini").string();
-  globals.script_version = platform::IniRead(globals.server_ini_path, "ver", "ver", "");
   return true;
 }
 

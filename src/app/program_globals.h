@@ -45,7 +45,8 @@ std::string ComputerName();
 // Caption, version, game id, computer name, the seven paths under `run_dir`, and the
 // login-script version from server.ini; creates `Setting` with mode 0700 (it holds cookies)
 // or narrows an existing one of ours to 0700, and removes the temporary files that crashed
-// writes left in it and in `run_dir`. False when `Setting` cannot be made. `warning`
+// writes left in it and in `run_dir`. False when `Setting` cannot be made; the paths are set
+// all the same, so that nothing meant for `Setting` is written elsewhere. `warning`
 // receives a line to log when `Setting` exists but cannot be made private; it is cleared
 // otherwise.
 bool InitProgramGlobals(ProgramGlobals& globals, const std::filesystem::path& run_dir,

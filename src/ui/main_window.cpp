@@ -170,8 +170,12 @@ void OnMainWindowCreated(MainWindow& window) {
   globals.version = app::kProgramVersion;
   std::string warning;
   if (!app::InitProgramGlobals(globals, program.run_dir, &warning)) {
+    const std::string folder = (program.run_dir / "Setting").string();
     app::LogLine(*program.session, "[错误]",
-                 "无法创建设置目录 " + (program.run_dir / "Setting").string());
+                 "无法创建设置目录 " + folder + "，设置和登录记录都不能保存");
+    platform::Ui().ShowMessageBox(
+        "提示", "无法创建设置目录！\r\n" + folder + "\r\n\r\n设置和登录记录都不能保存。",
+        platform::MessageIcon::Error);
   }
   if (!warning.empty()) app::LogLine(*program.session, "[错误]", warning);
   if (!WriteMissingDefaultFiles(program.run_dir)) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/ini_file.h"
 #include "support/test_program.h"
@@ -129,14 +130,38 @@ TEST(ProgramGlobals, StartRemovesCopiesThatCrashedWritesLeft) {
   for (const fs::path& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
 }
 
-TEST(ProgramGlobals, RunDirectoryThatCannotHoldSettingFails) {
-  TestProgram t;
-  const fs::path blocker = t.RunDir() / "file";
-  QFile f(QString::fromStdString(blocker.string()));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.close();
-  ProgramGlobals g;
-  EXPECT_FALSE(InitProgramGlobals(g, blocker));
+TEST(ProgramGlobals, RunDirectoryThatCannotHoldSettingFailsButKeepsThePaths) {
+  struct Case {
+    const char* name;
+    const char* file;     // the plain file that stands in the way
+    const char* run_dir;  // under the temporary folder, "" for the folder itself
+  };
+  const Case cases[] = {
+      {"the run directory is a file", "file", "file"},
+      {"a file named Setting in the run directory", "Setting", ""},
+  };
+  for (const Case& c : cases) {
+    TestProgram t;
+    QFile f(QString::fromStdString((t.RunDir() / c.file).string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.name;
+    f.close();
+    const fs::path run = *c.run_dir ? t.RunDir() / c.run_dir : t.RunDir();
+    ProgramGlobals g;
+    EXPECT_FALSE(InitProgramGlobals(g, run)) << c.name;
+    const fs::path setting = run / "Setting";
+    EXPECT_EQ(g.softset_path, (setting / "SoftSet.ini").string()) << c.name;
+    EXPECT_EQ(g.user_ini_path, (setting / "user.ini").string()) << c.name;
+    EXPECT_EQ(g.loginlist_path, (setting / "loginlist.ini").string()) << c.name;
+    EXPECT_EQ(g.account_ini_path, (setting / "Account.ini").string()) << c.name;
+    EXPECT_EQ(g.server_ini_path, (run / "server.ini").string()) << c.name;
+    // A write meant for Setting fails there and lands nowhere else.
+    EXPECT_FALSE(platform::IniWrite(g.softset_path, "skin", "off", "1")) << c.name;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(t.RunDir())) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{c.file}) << c.name;
+  }
 }
 
 TEST(ProgramGlobals, VersionLine) {

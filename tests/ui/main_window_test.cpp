@@ -206,6 +206,34 @@ TEST_F(WindowFixture, LogLabelShowsTheServersNamesAsPlainText) {
   EXPECT_EQ(label->sizeHint(), plain.sizeHint());
 }
 
+TEST_F(WindowFixture, SettingFolderThatCannotBeMadeIsToldAndNothingIsWrittenElsewhere) {
+  const std::filesystem::path run = program.RunDir();
+  ASSERT_TRUE(platform::WriteFileAtomically(run / "Setting", "not a folder"));
+  OnMainWindowCreated(window);
+  const std::string folder = (run / "Setting").string();
+  ASSERT_FALSE(qt_ui.boxes.empty());
+  EXPECT_EQ(qt_ui.boxes[0],
+            "提示|无法创建设置目录！\r\n" + folder + "\r\n\r\n设置和登录记录都不能保存。");
+  EXPECT_TRUE(window.LogBox()->toPlainText().contains(
+      QString::fromStdString("[错误]无法创建设置目录 " + folder + "，设置和登录记录都不能保存")));
+  // The paths stay where they belong, so reads and writes fail there.
+  const app::ProgramGlobals& g = program.context().globals;
+  EXPECT_EQ(g.softset_path, folder + "/SoftSet.ini");
+  EXPECT_EQ(g.user_ini_path, folder + "/user.ini");
+  EXPECT_EQ(g.loginlist_path, folder + "/loginlist.ini");
+  EXPECT_EQ(g.account_ini_path, folder + "/Account.ini");
+  window.SkinButton()->click();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(run)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Setting", "server.ini", "serverlist.ini", "帮助.txt"}));
+  EXPECT_EQ(platform::ReadFileBytes(run / "Setting").value_or(std::vector<uint8_t>{}).size(),
+            std::string("not a folder").size());
+}
+
 TEST_F(WindowFixture, TabsAndTimersAsTheWindowOpens) {
   const QStringList titles = {"时间信息",  "伙伴信息",  "背包信息", "基础功能",
                               "基础功能2", "基础功能3", "装备强化", "定时活动",
