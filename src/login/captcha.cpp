@@ -1,6 +1,8 @@
 #include "login/captcha.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "login/image_convert.h"
@@ -13,8 +15,16 @@ namespace login {
 
 namespace {
 
-// A press on the picture during a fetch must not start a fetch inside it.
-bool fetching = false;
+// The picture the newest fetch asks for, while that fetch is under way.
+struct PictureRequest {
+  std::string address;
+  std::string referer;
+  bool operator==(const PictureRequest&) const = default;
+};
+std::optional<PictureRequest> newest_under_way;
+// Counts the fetches started: a fetch that comes back after a newer one started drops its
+// picture, so that a new login never shows the picture of an earlier one.
+uint64_t fetches_started = 0;
 
 void OnCaptchaConfirmed(const std::string& code) { ProgramCaptchaValues().typed_code = code; }
 
@@ -27,19 +37,24 @@ CaptchaValues& ProgramCaptchaValues() {
 
 void FetchCaptchaImage() {
   const CaptchaValues& values = ProgramCaptchaValues();
-  if (values.picture_address.empty() || fetching) return;
-  fetching = true;
-  const std::string address = values.picture_address;
+  if (values.picture_address.empty()) return;
+  const PictureRequest request{values.picture_address, values.referer};
+  // A press on the picture while its fetch is under way (the press runs inside that fetch's
+  // wait) leaves it to that fetch: its answer is the portal's newest picture.
+  if (newest_under_way == request) return;
+  newest_under_way = request;
+  const uint64_t fetch = ++fetches_started;
   // The HTTPS road takes the Referer value itself; the plain road takes header lines.
   std::string headers;
-  if (address.starts_with("https://")) {
-    headers = values.referer;
-  } else if (!values.referer.empty()) {
-    headers = "Referer: " + values.referer;
+  if (request.address.starts_with("https://")) {
+    headers = request.referer;
+  } else if (!request.referer.empty()) {
+    headers = "Referer: " + request.referer;
   }
-  const std::vector<uint8_t> body =
-      session::WebRequest(address, "GET", headers, {}, 0, {}, nullptr, true, kMaxCaptchaDownload);
-  fetching = false;
+  const std::vector<uint8_t> body = session::WebRequest(request.address, "GET", headers, {}, 0, {},
+                                                        nullptr, true, kMaxCaptchaDownload);
+  if (fetch != fetches_started) return;  // a newer fetch started meanwhile: its picture counts
+  newest_under_way.reset();
   std::vector<uint8_t> jpeg;
   ConvertImageFormat(body, kJpeg, jpeg);
   platform::Ui().SetCaptchaPicture(jpeg);

@@ -21,7 +21,8 @@ inline constexpr std::size_t kMaxCaptchaDownload = std::size_t{2} << 20;
 
 // Fetches the picture from the stored address (with the stored Referer) and shows it, as
 // JPEG, in the captcha window; an undecodable picture shows nothing. Nothing happens while
-// the address is empty, or while another fetch of it is still under way.
+// the address is empty, or while the newest fetch, still under way, asks for the same picture.
+// The newest fetch wins: one that started earlier drops its answer.
 void FetchCaptchaImage();
 
 // The captcha step of a portal login: opens the window 请输入验证码 (or keeps the one still

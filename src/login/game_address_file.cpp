@@ -1,5 +1,7 @@
 #include "login/game_address_file.h"
 
+#include <filesystem>
+
 #include "platform/file_io.h"
 #include "platform/text_encoding.h"
 
@@ -9,6 +11,10 @@ namespace {
 
 // The file is the user's own list; a larger one is not read (nor written over).
 constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+
+// Saved game addresses carry the portals' login tickets (user=, time=, code=).
+constexpr std::filesystem::perms kPrivateFile =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 bool ReadBytes(const std::string& path, std::string& bytes) {
   const platform::FileRead read = platform::ReadFileBytes(path, bytes);
@@ -44,7 +50,8 @@ SaveAddressResult SaveGameAddress(const std::string& path, const std::string& ad
     return SaveAddressResult::kAlreadyListed;
   }
   // The old lines go back byte for byte.
-  return platform::WriteFileAtomically(path, platform::Utf8ToGbk(address) + "\r\n" + bytes)
+  return platform::WriteFileAtomically(path, platform::Utf8ToGbk(address) + "\r\n" + bytes,
+                                       kPrivateFile)
              ? SaveAddressResult::kSaved
              : SaveAddressResult::kFailed;
 }

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <utility>
 
+#include "app/program_context.h"
 #include "engine/text_between.h"
 #include "login/script_text.h"
+#include "platform/ini_file.h"
 
 namespace login {
 
@@ -37,12 +39,41 @@ const PortalAddressParts*& Installed() {
   return parts;
 }
 
+void ReadPart(const platform::IniDocument& ini, std::string_view key, std::string& part) {
+  std::string value = ini.Read(kPortalsSection, key);
+  if (!value.empty()) part = std::move(value);
+}
+
 }  // namespace
+
+PortalAddressParts ReadPortalAddressParts(const std::filesystem::path& softset_path) {
+  const platform::IniDocument ini = platform::IniDocument::Load(softset_path);
+  PortalAddressParts p = BuiltInParts();
+  ReadPart(ini, "ApiLoginHost", p.api_login_host);
+  ReadPart(ini, "GatewayHosts1", p.gateway_hosts[0]);
+  ReadPart(ini, "GatewayHosts2", p.gateway_hosts[1]);
+  ReadPart(ini, "ExcludedServerDomain", p.excluded_server_domain);
+  ReadPart(ini, "DockServerDomain", p.dock_server_domain);
+  ReadPart(ini, "DockPortalDomain", p.dock_portal_domain);
+  ReadPart(ini, "NamelessServerParts1", p.nameless_server_parts[0]);
+  ReadPart(ini, "NamelessServerParts2", p.nameless_server_parts[1]);
+  ReadPart(ini, "BlankPictureUrl", p.blank_picture_url);
+  return p;
+}
 
 const PortalAddressParts& PortalAddresses() {
   if (Installed()) return *Installed();
   static const PortalAddressParts built_in = BuiltInParts();
-  return built_in;
+  const std::string softset = app::HasProgram() ? app::Program().globals.softset_path : "";
+  if (softset.empty()) return built_in;
+  // Read once per settings file: a program (each test's too) has its own.
+  static std::string read_from;
+  static PortalAddressParts configured;
+  if (read_from != softset) {
+    configured = ReadPortalAddressParts(softset);
+    read_from = softset;
+  }
+  return configured;
 }
 
 ScopedPortalAddresses::ScopedPortalAddresses(PortalAddressParts parts)

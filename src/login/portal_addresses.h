@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,18 @@ struct PortalAddressParts {
   std::vector<std::string> start_addresses;  // the address box's list before saved ones
 };
 
-// The table in force: the built-in one, or the one a test installed.
+// The parts are settings: SoftSet.ini, section "Portals", one key per part named after it
+// ("ApiLoginHost", "GatewayHosts1", "GatewayHosts2", "ExcludedServerDomain",
+// "DockServerDomain", "DockPortalDomain", "NamelessServerParts1", "NamelessServerParts2",
+// "BlankPictureUrl"). A missing or empty key keeps the built-in stand-in, a host under
+// ".invalid" that never resolves.
+inline constexpr std::string_view kPortalsSection = "Portals";
+
+// The built-in table with the parts that the settings file at `softset_path` gives.
+PortalAddressParts ReadPortalAddressParts(const std::filesystem::path& softset_path);
+
+// The table in force: the one a test installed, else the program's, read from its settings
+// file when first needed (the built-in one while no program or settings path exists).
 const PortalAddressParts& PortalAddresses();
 
 // Installs `parts` for its lifetime and puts the previous table back.

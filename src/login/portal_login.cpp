@@ -46,7 +46,7 @@ void PortalLogin(session::GameSession& record, bool full_login, bool& login_valu
     if (expired) login_values = true;
     return;
   }
-  if (a.portal.empty() || a.web_account.empty() || a.web_password.empty() || a.zone.empty()) {
+  if (a.portal.empty() || a.web_account.empty() || a.web_password.empty() || a.zone_id.empty()) {
     app::LogLine(record, "[错误]", "帐号信息，无法帐号");
     return;
   }

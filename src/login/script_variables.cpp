@@ -33,7 +33,7 @@ std::string ZoneId(const session::AccountRecord& account) {
   if (!app::HasProgram()) return {};
   const std::string& path = app::Program().globals.serverlist_path;
   if (path.empty()) return {};
-  return platform::IniRead(path, account.portal, account.zone);
+  return platform::IniRead(path, account.portal, account.zone_id);
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ std::string ExpandScriptVariables(const session::GameSession& session, std::stri
   ReplaceAllNoCase(text, "[now]", app::CurrentTimeMillisText());
   ReplaceAllNoCase(text, "[now10]", protocol::UnixSecondsNow());
   ReplaceAllNoCase(text, "[password]", account.web_password);
-  ReplaceAllNoCase(text, "[qu]", account.zone);
+  ReplaceAllNoCase(text, "[qu]", account.zone_id);
   if (text.find("[qu:list]") != std::string::npos) {
     const std::string id = ZoneId(account);
     if (id.empty()) {

@@ -14,10 +14,16 @@ constexpr const char* kBlank = "about:blank";
 constexpr int kBlankTries = 10;
 constexpr int kBlankWaitMs = 1000;
 
+// Notes an address; `opened`: a browser already shows it or is on its way there.
+void Note(WebLoginState& state, const std::string& address, bool opened) {
+  state.noted_game_url = address;
+  state.noted_url_opened = opened;
+}
+
 // A catch loads the address into the whole browser, but never starts again the navigation
 // the browser is already on: that would reload the page for ever.
 void Catch(WebLoginState& state, LoginBrowser& browser, const std::string& address, bool navigate) {
-  state.noted_game_url = address;
+  Note(state, address, true);
   if (navigate && browser.LocationUrl() != address) browser.Navigate(address);
 }
 
@@ -89,7 +95,7 @@ void WatchBrowserNavigation(WebLoginState& state, LoginBrowser& browser, const s
       return;
     }
     // The posted form goes again as a plain address that carries it.
-    state.noted_game_url = u;
+    Note(state, u, false);
     browser.Navigate(u + (u.find('?') == std::string::npos ? "?" : "&") + posted);
     return;
   }
@@ -121,7 +127,7 @@ void WatchLoginBrowserUrl(WebLoginState& state, LoginBrowser& browser, const std
       browser.Navigate(kBlank);
       browser.Navigate(DockLoginPage(number));
     }
-    state.noted_game_url = u;
+    Note(state, u, !in_frame);
     return;
   }
   if (ContainsNoCase(u, "http://viz") && HasNamelessServerPart(u)) Catch(state, browser, u, true);
@@ -131,6 +137,11 @@ void OnBrowserDownloadComplete(WebLoginState& state, LoginBrowser& browser,
                                const FinishContext& context) {
   if (!state.login_done && !state.noted_game_url.empty()) {
     if (browser.IsShown() && browser.LocationUrl() != state.noted_game_url) {
+      // An address that does not load as itself (a one-time ticket that redirects once used)
+      // would be opened again after every download, and so would any page the user opens: a
+      // caught address is opened once.
+      if (state.noted_url_opened) return;
+      state.noted_url_opened = true;
       // The first browser's noted page opens in the second one, which finishes it hidden.
       LoginBrowser& target = &browser == context.first ? *context.second : browser;
       if (target.LocationUrl() != state.noted_game_url) target.Navigate(state.noted_game_url);

@@ -27,9 +27,11 @@ struct GamePageDocument {
 };
 
 // The two browsers' shared state: the last caught game-page address, whether a browser
-// login was handed to the game entry, and whether a finishing attempt is under way.
+// has been sent to it since it was caught, whether a browser login was handed to the game
+// entry, and whether a finishing attempt is under way.
 struct WebLoginState {
   std::string noted_game_url;
+  bool noted_url_opened = false;
   bool login_done = false;
   bool finishing = false;
 };

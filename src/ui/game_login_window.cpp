@@ -42,6 +42,13 @@ QPointer<GameLoginWindow>& CurrentWindow() {
   return window;
 }
 
+// The last window created, also while it goes: a closed window lives on until the login of
+// its own that still waits has returned.
+QPointer<GameLoginWindow>& NewestWindow() {
+  static QPointer<GameLoginWindow> window;
+  return window;
+}
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
@@ -100,6 +107,9 @@ GameLoginWindow::GameLoginWindow(QWidget* owner)
   f.网页登录页->installEventFilter(this);
   ConnectWebLoginTab();
 
+  // Its lists are filled through the UI services, which reach the current window's controls.
+  CurrentWindow() = this;
+  NewestWindow() = this;
   OnGameLoginWindowCreated();
 }
 
@@ -370,7 +380,6 @@ int GameLoginWindow::OnAccountDoubleClick() {
   // The login waits while window events run: the controls are held so that a closed
   // window is seen, and the window itself outlives the handler.
   QPointer<QGroupBox> group = form_->帐号列表分组框;
-  QPointer<QCheckBox> record_values = form_->登录_记录框;
   group->setEnabled(false);
   group->setTitle(QString::fromUtf8(kGroupCaptionBusy));
   bool login_values = false;
@@ -381,9 +390,11 @@ int GameLoginWindow::OnAccountDoubleClick() {
       group->setTitle(QString::fromUtf8(kGroupCaption));
       group->setEnabled(true);
     }
-    // The row may show another account by now: only the same account takes the values.
-    if (login_values && login::ReplaceAccountEntry(p, record->account) && record_values &&
-        record_values->isChecked()) {
+    // The row may show another account by now: only the same account takes the values. A
+    // window opened meanwhile holds the list, and its check box decides.
+    GameLoginWindow* controls = LoginControlsWindow();
+    if (login_values && login::ReplaceAccountEntry(p, record->account) && controls &&
+        controls->form_->登录_记录框->isChecked()) {
       login::SaveAccountRecord(p);
       login::RefreshAccountRow(p);
     }
@@ -428,6 +439,11 @@ bool GameLoginWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 GameLoginWindow* CurrentGameLoginWindow() { return CurrentWindow().data(); }
+
+GameLoginWindow* LoginControlsWindow() {
+  if (GameLoginWindow* current = CurrentWindow().data()) return current;
+  return NewestWindow().data();
+}
 
 GameLoginWindow& ShowGameLoginWindow(QWidget& owner) {
   QPointer<GameLoginWindow>& window = CurrentWindow();

@@ -102,6 +102,11 @@ class GameLoginWindow final : public QMainWindow {
 // The game-login window while it exists, else null.
 GameLoginWindow* CurrentGameLoginWindow();
 
+// The window whose lists and controls the login code reaches: the current one; without one,
+// the last one created while it still waits for a login of its own to return. A window that a
+// newer one replaced is never reached again: its lists no longer match the account list.
+GameLoginWindow* LoginControlsWindow();
+
 // The toolbar's 登录游戏: shows the window, creating it (owned by `owner`) when there is none
 // or the one there is about to go.
 GameLoginWindow& ShowGameLoginWindow(QWidget& owner);

@@ -113,9 +113,7 @@ void QtUiServices::RefreshPanel(platform::Panel panel) {
 
 void QtUiServices::FillComboBox(std::string_view name,
                                 const std::vector<platform::ComboItem>& items, int select) {
-  if (!main_window_) return;
-  auto* box = main_window_->findChild<QComboBox*>(
-      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  auto* box = Find<QComboBox>(name);
   if (!box) return;
   box->clear();
   for (const platform::ComboItem& item : items) {
@@ -181,11 +179,26 @@ void AppendRun(QTextEdit& edit, std::string_view text, const platform::LogFont& 
   if (QScrollBar* bar = edit.verticalScrollBar()) bar->setValue(bar->maximum());
 }
 
+namespace {
+
+const GameLoginWindow* GameLoginWindowOf(const QObject& control) {
+  for (const QObject* o = control.parent(); o; o = o->parent()) {
+    if (const auto* window = qobject_cast<const GameLoginWindow*>(o)) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 template <typename Control>
 Control* QtUiServices::Find(std::string_view name) const {
-  if (!main_window_) return nullptr;
-  return main_window_->findChild<Control*>(
-      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  const QString object_name = FromUtf8(name);
+  Control* control = main_window_ ? main_window_->findChild<Control*>(object_name) : nullptr;
+  if (control && !GameLoginWindowOf(*control)) return control;
+  // A game-login window closed while its login waits lives on hidden, and a new one may have
+  // been opened meanwhile: only the window the login code reaches is ever read or written.
+  GameLoginWindow* login = LoginControlsWindow();
+  return login ? login->findChild<Control*>(object_name) : nullptr;
 }
 
 std::string QtUiServices::LabelText(std::string_view name) const {

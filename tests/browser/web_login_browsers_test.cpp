@@ -115,6 +115,33 @@ TEST(WebLoginBrowsers, FormPostedInAFrameIsLoadedAgainWithItsTextInTheAddress) {
   EXPECT_EQ(browsers.State().noted_game_url, "");
 }
 
+TEST(WebLoginBrowsers, AGameAddressThatRedirectsOnceUsedIsNotOpenedAgain) {
+  Browsers b;
+  testing_support::FakeWebServer& web = ProxyWeb();
+  const std::string ticket = "http://s9.tick.test/play?user=1&time=2&code=3";
+  web.Serve("http://tick.test/start",
+            "<html><body><script>location.href = '" + ticket + "';</script></body></html>");
+  // A one-time ticket: used, it leads back to the portal.
+  web.Redirect("http://s9.tick.test/play", 302, "http://tick.test/used");
+  web.Serve("http://tick.test/used", "<html><body>ticket used</body></html>");
+  WebLoginBrowsers& browsers = b.Make();
+  // 浏览器2 is the one shown, as after a portal opened the game in a new window.
+  browsers.First().hide();
+  browsers.Second().show();
+  browsers.Second().Navigate("http://tick.test/start");
+  ASSERT_TRUE(WaitReal([&] {
+    return browsers.Second().LocationUrl() == "http://tick.test/used" &&
+           !browsers.Second().Page().isLoading();
+  })) << "the ticket was not followed to the portal";
+  EXPECT_EQ(browsers.State().noted_game_url, ticket);
+  WaitReal([] { return false; }, 2000);
+  EXPECT_EQ(CountRequests("http://s9.tick.test/play"), 1u);
+  EXPECT_EQ(browsers.Second().LocationUrl(), "http://tick.test/used");
+  EXPECT_TRUE(browsers.First().LocationUrl().empty() ||
+              browsers.First().LocationUrl() == "about:blank")
+      << browsers.First().LocationUrl();
+}
+
 TEST(WebLoginBrowsers, HandOverOpensThePortalWithTheScriptLoginsSession) {
   Browsers b;
   // A script login left the portal's session in the program's jar.

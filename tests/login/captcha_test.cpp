@@ -162,6 +162,44 @@ TEST(FetchCaptchaImage, PressingThePictureFetchesANewOne) {
   ASSERT_EQ(f.t.ui.captcha_pictures.size(), 2u);
 }
 
+TEST(FetchCaptchaImage, ANewLoginsPictureWinsOverAFetchStillUnderWayForThePreviousOne) {
+  CaptchaFixture f;
+  auto png = [](int width) {
+    const std::vector<uint8_t> bytes = Encoded(Sample(width, 20), "PNG");
+    return std::string(bytes.begin(), bytes.end());
+  };
+  std::string new_login;
+  int previous_fetches = 0;
+  f.web.On("/previous", [&](const WebRequestRecord&) {
+    if (++previous_fetches == 2) {
+      // The user's press fetches the previous portal's picture again, slowly; meanwhile the
+      // next login starts and asks for its own picture.
+      QTimer::singleShot(0, [&] {
+        f.ActAfterPicture("新码");
+        new_login = RunCaptchaStep(f.web.Url("/new"), "", "c=[check]");
+      });
+      return WebAnswer{200, {}, png(50), WebAnswer::Hold::kNone, 3000};
+    }
+    return WebAnswer{200, {}, png(40)};
+  });
+  f.web.Serve("/new", png(90));
+  // The previous login ran out of time; its window stays open.
+  EXPECT_EQ(RunCaptchaStep(f.web.Url("/previous"), "", "c=[check]"), "c=");
+  ASSERT_TRUE(f.t.ui.captcha_open);
+  f.t.ui.captcha_pressed();
+
+  EXPECT_EQ(new_login, "c=新码");
+  EXPECT_EQ(f.web.RequestsTo("/new").size(), 1u);
+  EXPECT_EQ(previous_fetches, 2);
+  // The slow answer came last but was dropped: the new login's picture stays.
+  std::vector<int> widths;
+  for (const std::vector<uint8_t>& picture : f.t.ui.captcha_pictures) {
+    const std::optional<QImage> image = DecodeImage(picture);
+    widths.push_back(image ? image->width() : 0);
+  }
+  EXPECT_EQ(widths, (std::vector<int>{40, 90}));
+}
+
 TEST(FetchCaptchaImage, OnlyADecodablePictureIsShown) {
   struct Case {
     const char* name;

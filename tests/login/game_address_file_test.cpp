@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,28 @@ TEST(GameAddressFile, SaveInFrontOnceAndGbkOnDisk) {
   EXPECT_EQ(SaveGameAddress(f.path, "http://s2.test"), SaveAddressResult::kAlreadyListed);
   EXPECT_EQ(LoadGameAddresses(f.path),
             (std::vector<std::string>{"http://s2.test/区", "http://s1.test/"}));
+}
+
+TEST(GameAddressFile, OnlyItsOwnerMayReadTheSavedTickets) {
+  namespace fs = std::filesystem;
+  const fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  struct Case {
+    const char* name;
+    bool existing;  // a file another program wrote for everyone to read
+  };
+  for (const Case& c : {Case{"new file", false}, Case{"file readable by all", true}}) {
+    AddressFile f;
+    if (c.existing) {
+      ASSERT_TRUE(platform::WriteFileAtomically(f.path, "http://s1.test/\r\n",
+                                                fs::perms::owner_read | fs::perms::owner_write |
+                                                    fs::perms::group_read |
+                                                    fs::perms::others_read));
+    }
+    EXPECT_EQ(SaveGameAddress(f.path, "http://s12.test/play?user=1&time=2&code=c0de"),
+              SaveAddressResult::kSaved)
+        << c.name;
+    EXPECT_EQ(fs::status(f.path).permissions() & fs::perms::all, kOwnerOnly) << c.name;
+  }
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "app/program_context.h"
+#include "login/account_files.h"
 #include "login/captcha.h"
 #include "login/image_convert.h"
 #include "login/stored_cookie.h"
 #include "platform/ini_file.h"
 #include "road/road_fixture.h"
 #include "support/fake_portal.h"
+#include "web/text_scramble.h"
 
 namespace login {
 namespace {
@@ -21,6 +23,16 @@ namespace {
 using testing_support::FakePortal;
 using testing_support::RecordingUiServices;
 using testing_support::WebRequestRecord;
+
+// The texts of the log's "[错误]" lines.
+std::vector<std::string> ErrorLines(const RecordingUiServices& ui) {
+  std::vector<std::string> errors;
+  for (const std::string& line : session::LogLines(ui)) {
+    const std::size_t at = line.find("[错误]");
+    if (at != std::string::npos) errors.push_back(line.substr(at + std::string("[错误]").size()));
+  }
+  return errors;
+}
 
 // The road's program with the fake portal and its scripts in server.ini.
 struct PortalFixture {
@@ -277,14 +289,50 @@ TEST(PortalLogin, MissingAccountValuesAndScriptsAreLogged) {
     if (!c.password) record.account.web_password.clear();
     bool values = false;
     PortalLogin(record, false, values);
-    std::vector<std::string> errors;
-    for (const std::string& line : session::LogLines(p.f.t.ui)) {
-      const std::size_t at = line.find("[错误]");
-      if (at != std::string::npos) errors.push_back(line.substr(at + std::string("[错误]").size()));
-    }
-    EXPECT_EQ(errors, c.errors) << c.name;
+    EXPECT_EQ(ErrorLines(p.f.t.ui), c.errors) << c.name;
     EXPECT_FALSE(values) << c.name;
     EXPECT_EQ(p.f.t.ui.captcha_opens, 0) << c.name;
+  }
+}
+
+TEST(PortalLogin, AHandEditedAccountLineLogsInToTheZoneOfItsThirdField) {
+  struct Case {
+    const char* name;
+    std::string portal;
+    std::string listed_zone;  // field 2: shown in the list only
+    std::string zone;         // field 3: sent, and names the account's section
+    std::vector<std::string> targets;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"[qu]", "提取平台", "1", "3", {"/frame?zone=3", "/enter?zone=3"}, {}},
+      {"[qu:list]", "区号平台", "1", "3", {"/enter?zone=10005"}, {}},
+      {"no listed zone", "提取平台", "", "3", {"/frame?zone=3", "/enter?zone=3"}, {}},
+      {"no zone", "提取平台", "3", "", {}, {"帐号信息，无法帐号"}},
+  };
+  for (const Case& c : cases) {
+    PortalFixture p;
+    p.portal.require_captcha = false;
+    session::PlayCharacter(p.f.game, session::Character{});
+    const std::vector<session::AccountRecord> entries = ParseAccountFile(
+        c.portal + "," + c.listed_zone + "," + c.zone + "," + p.portal.web_account + "," +
+        session::ScrambleText(p.portal.web_password) + "\r\n");
+    ASSERT_EQ(entries.size(), 1u) << c.name;
+    session::GameSession record = p.Account(c.portal);
+    record.account = entries[0];
+    bool values = false;
+    PortalLogin(record, false, values);
+    std::vector<std::string> targets;
+    for (const WebRequestRecord& r : p.f.web.requests()) {
+      if (r.Path() != "/login") targets.push_back(r.target);
+    }
+    EXPECT_EQ(targets, c.targets) << c.name;
+    EXPECT_EQ(ErrorLines(p.f.t.ui), c.errors) << c.name;
+    EXPECT_EQ(values, c.errors.empty()) << c.name;
+    if (values) {
+      EXPECT_EQ(record.account.UserID, "hero") << c.name;
+      EXPECT_EQ(AccountSectionName(record.account), "_3." + p.portal.web_account) << c.name;
+    }
   }
 }
 

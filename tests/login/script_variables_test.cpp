@@ -45,7 +45,9 @@ struct ExpandFixture {
   ExpandFixture() {
     t.clock.SetUnixMilliseconds(1'700'000'123'456);
     session.account.portal = "PortalA";
-    session.account.zone = "7";
+    // A hand-edited Account.ini line: the listed zone is shown only, the zone is sent.
+    session.account.zone = "1";
+    session.account.zone_id = "7";
     session.account.web_account = "u s&中";
     session.account.web_password = "p[qu]w";
     t.context().globals.serverlist_path = (t.RunDir() / "serverlist.ini").string();

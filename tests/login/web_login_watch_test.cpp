@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,13 @@
 namespace login {
 namespace {
 
-// A browser that records what it was asked; a navigation takes effect at once.
+// A browser that records what it was asked; a navigation takes effect at once, and ends
+// where the address redirects.
 struct FakeBrowser final : LoginBrowser {
   void Navigate(const std::string& address) override {
     navigations.push_back(address);
-    location = address;
+    const auto redirect = redirects.find(address);
+    location = redirect == redirects.end() ? address : redirect->second;
   }
   void Stop() override { ++stops; }
   std::string LocationUrl() const override { return location; }
@@ -25,6 +29,7 @@ struct FakeBrowser final : LoginBrowser {
   bool shown = true;
   int stops = 0;
   std::vector<std::string> navigations;
+  std::map<std::string, std::string> redirects;
 };
 
 PortalAddressParts TestParts() {
@@ -230,6 +235,41 @@ TEST(OnBrowserDownloadComplete, ShownBrowserAwayFromTheNotedPageSendsItToTheSeco
   OnBrowserDownloadComplete(g.state, g.second, g.Make({}));
   EXPECT_EQ(g.second.navigations, std::vector<std::string>{noted});
   EXPECT_TRUE(g.b.navigations.empty());
+}
+
+TEST(OnBrowserDownloadComplete, ANotedAddressThatRedirectsIsOpenedOncePerCatch) {
+  // One-time tickets: once used, they redirect to the portal.
+  const std::string ticket = "http://s9.game.test/play?user=1&time=2&code=3";
+  const std::string posted_ticket = "http://s9.game.test/login.php?user=1&time=4&code=5";
+  const std::string used = "http://portal.test/ticket-used";
+  Finish f;  // b is 浏览器1
+  f.b.shown = false;
+  FakeBrowser& second = f.second;  // shown
+  second.redirects = {{ticket, used}, {posted_ticket, used}, {posted_ticket + "?a=1", used}};
+  auto opened = [&second](const std::string& address) {
+    return std::count(second.navigations.begin(), second.navigations.end(), address);
+  };
+  // A frame's navigation is caught: the catch opens it in the whole browser.
+  WatchBrowserNavigation(f.state, second, ticket, "", false);
+  ASSERT_EQ(f.state.noted_game_url, ticket);
+  for (int i = 0; i < 20; ++i) OnBrowserDownloadComplete(f.state, second, f.Make({}));
+  EXPECT_EQ(opened(ticket), 1);
+  EXPECT_EQ(second.location, used);
+  // A page the user opens now stays.
+  second.location = "http://portal.test/news";
+  OnBrowserDownloadComplete(f.state, second, f.Make({}));
+  EXPECT_EQ(second.location, "http://portal.test/news");
+
+  // The next catch: a page posts its form to its own address, which is sent again as another
+  // address; a finished download opens the noted address itself, once.
+  second.location = posted_ticket;
+  WatchBrowserNavigation(f.state, second, posted_ticket, "a=1", false);
+  ASSERT_EQ(f.state.noted_game_url, posted_ticket);
+  for (int i = 0; i < 20; ++i) OnBrowserDownloadComplete(f.state, second, f.Make({}));
+  EXPECT_EQ(opened(posted_ticket), 1);
+  EXPECT_EQ(second.location, used);
+  EXPECT_TRUE(f.b.navigations.empty());
+  EXPECT_EQ(f.reads, 0);
 }
 
 TEST(FinishBrowserLogin, GamePageHandsAFilledRecordToTheEntryOnce) {
