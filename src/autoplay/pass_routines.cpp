@@ -3,13 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "activities/events/run_swordfight.h"
+
 namespace autoplay {
 
 namespace {
 
 // A routine is filled in here once it exists.
 std::array<PassRoutine, 9> timed_events = {{
-    {"RunSwordfight", {}},
+    {"RunSwordfight", events::RunSwordfight},
     {"RunHolyLand", {}},
     {"RunRabbitInvade", {}},
     {"RunGroupSchool", {}},
