@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "activities/events/run_camp.h"
 #include "activities/events/run_swordfight.h"
 
 namespace autoplay {
@@ -19,7 +20,7 @@ std::array<PassRoutine, 9> timed_events = {{
     {"RunChampionship", {}},
     {"RunMultiMission", {}},
     {"RunHunter", {}},
-    {"RunCamp", {}},
+    {"RunCamp", events::RunCamp},
 }};
 
 std::array<PassRoutine, 39> later = {{
