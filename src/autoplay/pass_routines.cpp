@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "activities/events/run_camp.h"
+#include "activities/events/run_championship.h"
 #include "activities/events/run_swordfight.h"
 
 namespace autoplay {
@@ -17,7 +18,7 @@ std::array<PassRoutine, 9> timed_events = {{
     {"RunRabbitInvade", {}},
     {"RunGroupSchool", {}},
     {"RunPeakDuel", {}},
-    {"RunChampionship", {}},
+    {"RunChampionship", events::RunChampionship},
     {"RunMultiMission", {}},
     {"RunHunter", {}},
     {"RunCamp", events::RunCamp},
