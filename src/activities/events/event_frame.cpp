@@ -25,12 +25,16 @@ EventWindowWatch::EventWindowWatch(int kind)
     : kind_(kind), start_ms_(platform::CurrentClock().MonotonicMs()) {}
 
 bool EventWindowWatch::Open(session::GameSession& s, int32_t& window) const {
+  int32_t now = -1;
   if (session::SettingBool(s.settings, "活动计划外")) {
     if (platform::CurrentClock().MonotonicMs() - start_ms_ < kUnscheduledEventLimitMs) return true;
-    window = -1;
-    return false;
+  } else {
+    now = engine::FindEventWindow(s, kind_);
+    if (now == 0) return true;
   }
-  return TakeEventWindow(s, window, kind_);
+  // What a notification wrote meanwhile stands.
+  if (window == 0) window = now;
+  return false;
 }
 
 bool BattleStarted(const session::GameSession& s) {

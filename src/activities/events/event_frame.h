@@ -26,8 +26,9 @@ constexpr int64_t kUnscheduledEventLimitMs = 3600 * 1000;
 
 // Keeps a loop that only a server notification would end within the event's window:
 // open while the schedule still has a window of the kind open, or, with every window
-// counted open, for kUnscheduledEventLimitMs from the watch's start. A closed window
-// writes the schedule's answer into the window word (-1 past the fixed bound).
+// counted open, for kUnscheduledEventLimitMs from the watch's start. Once closed, a
+// window word still at 0 takes the schedule's answer (-1 past the fixed bound); an open
+// window leaves the word alone.
 class EventWindowWatch {
  public:
   explicit EventWindowWatch(int kind);

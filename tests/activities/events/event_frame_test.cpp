@@ -61,6 +61,15 @@ TEST(EventFrame, AWindowWatchClosesWithTheScheduleOrAfterItsBound) {
   EXPECT_FALSE(watch.Open(a.S(), window));
   EXPECT_EQ(window, 8 * 3600 - 10 * 60) << "the evening window is next";
 
+  // A word a notification wrote stands, open or closed.
+  window = -1;
+  a.S().timers.server_clock -= 10 * 60;
+  EXPECT_TRUE(watch.Open(a.S(), window));
+  EXPECT_EQ(window, -1);
+  a.S().timers.server_clock += 10 * 60;
+  EXPECT_FALSE(watch.Open(a.S(), window));
+  EXPECT_EQ(window, -1);
+
   // Every window counted open: the schedule says nothing, the bound ends it.
   a.Setting("活动计划外", true);
   window = 0;

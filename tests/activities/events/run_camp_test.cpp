@@ -321,6 +321,32 @@ TEST(RunCamp, AMissingEndNotificationStillEndsTheRunWithTheWindow) {
   ExpectAtThePoint(a);
 }
 
+TEST(RunCamp, TheContestsEndWhileAnOpponentIsAwaitedEndsTheRunAndStaysEnded) {
+  ActivityFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  a.PlayTown();
+  a.f.game.Reply("Camp.Join", "Camp.Join",
+                 "{'camp_side':1,'win':0,'lost':0,'max_win_streak':0,'win_streak':0,'coins':0,"
+                 "'fame':0}");
+  a.f.game.On("Camp.Start_match", [](FakeGameServer& g, const ReceivedRequest& r) {
+    g.SendToClient(r.client, g.Frame("Camp.Start_match", "{'ok':1,'cd_time':0}"));
+    g.SendLater(2000, g.Frame("Notify.Activity_end", "{'activity_type':2,'camp_win_side':1}"));
+  });
+
+  RunCamp(a.s);
+
+  EXPECT_EQ(a.Requests(), Joined({"Camp.Start_match"}));
+  EXPECT_EQ(a.Lines({"[剑气之争]"}),
+            (std::vector<std::string>{"[剑气之争]进入剑气之争", "[剑气之争]开始匹配",
+                                      "[剑气之争]气宗胜利"}));
+  // The schedule still has the window open: the server's end stands all the same.
+  EXPECT_EQ(a.S().events.camp.window, -1);
+  EXPECT_EQ(a.S().events.camp.stage, 0);
+  RunCamp(a.s);
+  EXPECT_EQ(a.Requests(), Joined({"Camp.Start_match"}));
+}
+
 TEST(RunCamp, ALostLinkOrANewLoginEndsItQuietly) {
   struct Case {
     const char* name;
