@@ -3,21 +3,25 @@
 #include <array>
 #include <utility>
 
+#include "activities/events/run_camp.h"
+#include "activities/events/run_championship.h"
+#include "activities/events/run_swordfight.h"
+
 namespace autoplay {
 
 namespace {
 
 // A routine is filled in here once it exists.
 std::array<PassRoutine, 9> timed_events = {{
-    {"RunSwordfight", {}},
+    {"RunSwordfight", events::RunSwordfight},
     {"RunHolyLand", {}},
     {"RunRabbitInvade", {}},
     {"RunGroupSchool", {}},
     {"RunPeakDuel", {}},
-    {"RunChampionship", {}},
+    {"RunChampionship", events::RunChampionship},
     {"RunMultiMission", {}},
     {"RunHunter", {}},
-    {"RunCamp", {}},
+    {"RunCamp", events::RunCamp},
 }};
 
 std::array<PassRoutine, 39> later = {{

@@ -53,15 +53,15 @@ bool Unlocked(const session::GameSession& s, std::string_view feature) {
   return FeatureUnlocked(s, feature);
 }
 
-// The championship's FuncList row goes by two names; the table holds one of them.
+}  // namespace
+
 bool ChampionshipUnlocked(const session::GameSession& s) {
+  // The row goes by two names; the table holds one of them.
   const protocol::JsonValue table =
       protocol::JsonGetMember(app::Program().data_tables.tables, "FuncList");
   if (protocol::JsonHasMember(table, "与谁争锋")) return Unlocked(s, "与谁争锋");
   return Unlocked(s, "谁与争锋");
 }
-
-}  // namespace
 
 std::string WindowTimesText(int hour, int minute, int64_t length) {
   if (length > 86400) length %= 86400;

@@ -19,6 +19,10 @@ void RebuildActivitySchedule(session::GameSession& session);
 // earliest window that has not ended starts.
 int FindEventWindow(const session::GameSession& session, int kind);
 
+// Whether the championship is unlocked, by its FuncList row "与谁争锋" or, when the
+// table has none of that name, "谁与争锋"; a missing row counts as locked.
+bool ChampionshipUnlocked(const session::GameSession& session);
+
 // 1 when the camp contest, holy-land defence, rabbit invasion, guild school or
 // championship is switched on, unlocked and due now (its countdown at 0); else 0.
 int IsTimedEventDue(const session::GameSession& session);

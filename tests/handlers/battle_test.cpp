@@ -16,6 +16,7 @@
 #include "link/game_link.h"
 #include "link/router.h"
 #include "session/settings_access.h"
+#include "support/battle_script.h"
 #include "support/connected_game.h"
 
 namespace handlers {
@@ -27,36 +28,11 @@ using testing_support::ConnectedGame;
 using testing_support::FakeGameServer;
 using testing_support::ReceivedRequest;
 
-constexpr int64_t kOwnId = 123456789012;
-constexpr int64_t kOtherId = 4242;
+constexpr int64_t kOwnId = testing_support::kBattleOwnId;
+constexpr int64_t kOtherId = testing_support::kBattleOtherId;
 
-// Two players, the own main role on attacker position 4 with job 1.
-// Two players, the own main role on attacker position 4 with job 1. Every member
-// is written, since the server encodes the answer field by field.
-#define PV_FIGHTER(id, role, pos)                          \
-  "{'player_id':" id ",'role_id':" role ",'position':" pos \
-  ",'level':1,'health':1,"                                 \
-  "'max_health':1,'momentum':0,'buffs':[],'skills':[]}"
-const char* const kStartBattle =
-    "{'battle_type':20,'battle_id':7,"
-    "'attacker_player_ids':[{'player_id':123456789012}],"
-    "'defender_player_ids':[{'player_id':4242}],"
-    "'all_attacker_jobs':[{'player_id':123456789012,'job_index':1,'nickname':'a'}],"
-    "'all_defender_jobs':[{'player_id':4242,'job_index':0,'nickname':'b'}],"
-    "'attacker_groups':[{'group_index':0,'attackers':[" PV_FIGHTER("123456789012", "2", "3") ","
-    PV_FIGHTER("123456789012", "1", "4") "]}],"
-    "'defender_groups':[{'group_index':0,'defenders':[" PV_FIGHTER("4242", "1", "0") "]}]}";
-#undef PV_FIGHTER
-
-std::string Round(int status, int now_round, int results) {
-  std::string list;
-  for (int i = 0; i < results; ++i)
-    list += std::string(i ? "," : "") + "{'is_attacker':1,'position':0,'momentum':0,'actions':[]}";
-  return "{'status':" + std::to_string(status) + ",'now_round':" + std::to_string(now_round) +
-         ",'attacker_job_indexs':[{'player_id':123456789012,'job_index':1}],"
-         "'defender_job_indexs':[{'player_id':4242,'job_index':0}],'results':[" +
-         list + "]}";
-}
+using testing_support::kStartBattle;
+using testing_support::Round;
 
 struct BattleGame {
   BattleGame() {

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/program_context.h"
+#include "engine/event_schedule.h"
+#include "protocol/json_value.h"
+#include "road/road_fixture.h"
+#include "session/settings_access.h"
+#include "support/battle_script.h"
+
+namespace activities::testing {
+
+// Ids above 2^53: two of them that agree as doubles are still two players.
+inline constexpr int64_t kOwnId = 9007199254740993;
+inline constexpr int64_t kRivalId = 9007199254740995;
+inline constexpr const char* kNickname = "令狐冲";
+inline constexpr int32_t kTownId = 7;
+inline constexpr int32_t kPointX = 1000;
+inline constexpr int32_t kPointY = 800;
+// Noon of a game day (UTC+8) on the server clock, so windows set by hour and minute
+// lie within that day.
+inline constexpr int32_t kNoon = 1700020800;
+
+// A JSON value written with single quotes.
+inline protocol::JsonValue Json(std::string text) {
+  std::replace(text.begin(), text.end(), '\'', '"');
+  protocol::JsonValue v;
+  protocol::JsonParse(v, text);
+  return v;
+}
+
+// A character in game and in auto-play on the fake game server, standing on its
+// town's point, with the tables, schedule and settings an activity reads. Tests open
+// what their routine needs: a feature's FuncList row, a window of an event, a setting.
+struct ActivityFixture {
+  ActivityFixture() : s(session::ConnectedSession(f)) {
+    if (!s) return;
+    s->state = 3;
+    s->player.player_id = kOwnId;
+    s->player.nickname = kNickname;
+    s->player.role_id = 1;
+    s->player.level = 60;
+    s->player.func_key = 50;
+    s->player.town_id = kTownId;
+    s->player.at_x = kPointX + 50;
+    s->player.at_y = kPointY + 50;
+    s->timers.server_clock = kNoon;
+    s->timers.clock_offset = static_cast<int32_t>(kNoon - f.t.clock.UnixMilliseconds() / 1000);
+    // Far off: no keep-alive of the battle runner comes between the requests.
+    s->timers.last_keepalive = 2'000'000'000;
+    session::SetSettingInt(s->settings, "战斗速度", 2);
+    SetTown(kTownId, "洛阳", kPointX, kPointY);
+  }
+
+  session::GameSession& S() { return *s; }
+
+  void SetTable(std::string_view name, const protocol::JsonValue& table) {
+    protocol::JsonSetMember(app::Program().data_tables.tables, name, table);
+  }
+  // A FuncList row whose column 3 is the func_key level that unlocks it.
+  void SetFeature(const std::string& name, int level) {
+    protocol::JsonValue funcs =
+        protocol::JsonGetMember(app::Program().data_tables.tables, "FuncList");
+    protocol::JsonSetMember(
+        funcs, name, Json(session::Row(4, {{1, "'" + name + "'"}, {3, std::to_string(level)}})));
+  }
+  void DropFeature(const std::string& name) {
+    protocol::JsonValue funcs =
+        protocol::JsonGetMember(app::Program().data_tables.tables, "FuncList");
+    protocol::JsonValue kept;
+    protocol::JsonParse(kept, "{}");
+    for (const std::string& key : protocol::JsonMemberNames(funcs)) {
+      if (key != name) protocol::JsonSetMember(kept, key, protocol::JsonGetMember(funcs, key));
+    }
+    SetTable("FuncList", kept);
+  }
+  // A TownList row with its standing point in columns 7 and 8.
+  void SetTown(int32_t id, const std::string& name, int x, int y) {
+    towns[id] =
+        session::Row(9, {{2, "'" + name + "'"}, {7, std::to_string(x)}, {8, std::to_string(y)}});
+    std::string table = "{";
+    for (const auto& [town, row] : towns) {
+      table += (table.size() > 1 ? "," : "") + std::string("'") + std::to_string(town) + "':" + row;
+    }
+    SetTable("TownList", Json(table + "}"));
+  }
+  // A window of an event kind today, every day, and the schedule rebuilt.
+  void OpenWindow(int kind, int hour, int minute, int length_seconds) {
+    windows[kind].push_back("[" + std::to_string(hour) + "," + std::to_string(minute) + "," +
+                            std::to_string(length_seconds) + "]");
+    int rows = 0;
+    for (const auto& entry : windows) rows = std::max(rows, entry.first + 1);
+    std::string config = "[";
+    std::string descriptions = "{";
+    for (int i = 0; i < rows; ++i) {
+      std::string list;
+      for (const std::string& w : windows[i]) list += (list.empty() ? "" : ",") + w;
+      config += std::string(i ? "," : "") + "[0,0,[" + list + "],[-1],0,0,0]";
+      descriptions += std::string(i ? "," : "") + "'" + std::to_string(i) + "':[0,'活动" +
+                      std::to_string(i) + "','（每天）']";
+    }
+    SetTable("ConfigActivity", Json(config + "]"));
+    SetTable("ActivityDescList", Json(descriptions + "}"));
+    engine::RebuildActivitySchedule(*s);
+  }
+  void Setting(std::string_view key, bool on) { session::SetSettingBool(s->settings, key, on); }
+
+  // The town answers as the server gives them to the player: entering puts the
+  // character on (x, y), a move takes it where it asked to go.
+  void PlayTown(int x = kPointX + 400, int y = kPointY + 400) {
+    const std::string id = std::to_string(kOwnId);
+    f.game.Reply("Town.Leave", "Town.Leave", "{'player_id':" + id + "}");
+    f.game.Reply(
+        "Town.Enter", "Town.Enter",
+        "{'player_id':" + id + ",'at_y':" + std::to_string(y) +
+            ",'pet_id':0,'at_x':" + std::to_string(x) + ",'nickname':'" + kNickname +
+            "','role_id':1,'level':60,'fashion_id':0,'weapon_id':0,'group_name':'华山派'}");
+    f.game.On("Town.Move", [id](testing_support::FakeGameServer& g,
+                                const testing_support::ReceivedRequest& r) {
+      const auto field = [&r](const char* name) {
+        return std::to_string(protocol::JsonMemberInt(r.fields, name));
+      };
+      g.SendToClient(r.client,
+                     g.Frame("Town.Move", "{'player_id':" + id + ",'from_x':" + field("from_x") +
+                                              ",'from_y':" + field("from_y") + ",'to_x':" +
+                                              field("to_x") + ",'to_y':" + field("to_y") + "}"));
+    });
+  }
+  // Readiness and rounds of every battle: both players ready, the first round won.
+  void PlayBattles() {
+    f.game.On("Battle.Start_ready",
+              [](testing_support::FakeGameServer& g, const testing_support::ReceivedRequest&) {
+                g.Push("Battle.Start_ready", "{'ready_pid':" + std::to_string(kOwnId) + "}");
+                g.Push("Battle.Start_ready", "{'ready_pid':" + std::to_string(kRivalId) + "}");
+              });
+    f.game.Reply("Battle.Next_round", "Battle.Next_round",
+                 testing_support::Round(1, 0, 1, kOwnId, kRivalId));
+  }
+  std::string StartBattle() const { return testing_support::StartBattle(kOwnId, kRivalId); }
+
+  // The requests the server decoded, without keep-alives.
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> keys;
+    for (const std::string& key : f.game.RequestKeys()) {
+      if (key != "Player.") keys.push_back(key);
+    }
+    return keys;
+  }
+  size_t Count(const std::string& key) const {
+    const std::vector<std::string> keys = Requests();
+    return static_cast<size_t>(std::count(keys.begin(), keys.end(), key));
+  }
+  // The decoded fields of the last request of a kind; empty when none came.
+  protocol::JsonValue Last(const std::string& key) const {
+    protocol::JsonValue found;
+    for (const auto& r : f.game.requests()) {
+      if (r.Key() == key) found = r.fields;
+    }
+    return found;
+  }
+  // The log lines (tag and text) with one of the given tags, in order.
+  std::vector<std::string> Lines(std::initializer_list<std::string_view> tags) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : session::LogLines(f.t.ui)) {
+      for (std::string_view tag : tags) {
+        if (line.starts_with(tag)) {
+          lines.push_back(line);
+          break;
+        }
+      }
+    }
+    return lines;
+  }
+  int64_t Now() const { return f.Now(); }
+
+  session::RoadFixture f;
+  std::shared_ptr<session::GameSession> s;
+  std::map<int32_t, std::string> towns;
+  std::map<int, std::vector<std::string>> windows;
+};
+
+}  // namespace activities::testing
