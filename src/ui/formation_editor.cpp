@@ -147,12 +147,6 @@ void DedupPartnerCombos(QWidget& root, const QComboBox& changed) {
 }
 
 void ConnectFormationEditor(QWidget& root) {
-  // Partner names are longer than the pickers' set widths.
-  for (const char* name : kFormationPickers) {
-    if (auto* picker = FindControl<QComboBox>(root, name)) {
-      picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    }
-  }
   if (auto* list = FindControl<QListWidget>(root, kTacticList)) {
     QObject::connect(list, &QListWidget::itemSelectionChanged, &root,
                      [&root] { ShowTacticFormation(root); });

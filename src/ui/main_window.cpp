@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include "app/log_writer.h"
@@ -13,7 +16,9 @@
 #include "platform/ini_file.h"
 #include "platform/services.h"
 #include "ui/boss_key.h"
+#include "ui/panel_controls.h"
 #include "ui/panel_wiring.h"
+#include "ui/program_font.h"
 #include "ui/road_controls.h"
 #include "ui/settings_handlers.h"
 #include "ui/skin.h"
@@ -56,9 +61,14 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+constexpr int kLogLinesShown = 5;
+
 void SetColumnWidths(QTreeWidget* tree, std::initializer_list<int> widths) {
+  // A stretched last column would count the list's free room as a column's width.
+  tree->header()->setStretchLastSection(false);
   int column = 0;
   for (int width : widths) tree->setColumnWidth(column++, width);
+  ReserveRoomForColumns(tree);
 }
 
 template <class Handler>
@@ -73,6 +83,10 @@ void RunHook(const std::function<void()>& hook) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), forms_(std::make_unique<Forms>()) {
+  // The window was made with the platform's font, before the program's was chosen; it
+  // and every control it holds take the program's.
+  UseChineseFont();
+  setFont(QApplication::font());
   Forms& f = *forms_;
   f.window.setupUi(this);
   f.time.setupUi(f.window.时间信息页);
@@ -89,7 +103,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), forms_(std::make_
 
   // Column widths of the lists, as the panels that fill them define them.
   SetColumnWidths(f.time.强化时间_列表框, {30, 120});
-  SetColumnWidths(f.partner.伙伴_列表框, {80, 40, 50, 50, 50, 50, 50, 50, 200});
+  SetColumnWidths(f.partner.伙伴_列表框, {80, 40, 50, 50, 50, 50, 50, 50, 110});
   SetColumnWidths(f.bag.背包_列表框, {45, 125, 65, 36});
   SetColumnWidths(f.bag.仓库_列表框, {45, 125, 65, 36});
   SetColumnWidths(f.strengthen.设置_强化列表框, {70, 80, 125, 60});
@@ -98,6 +112,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), forms_(std::make_
   f.window.广告外形框->hide();
   // It shows the server id and the portal's player name: text from outside, never markup.
   f.window.日志标签->setTextFormat(Qt::PlainText);
+  // The log box shows its last five lines whole, however tight the window is; below
+  // them lies the empty line after the newest one.
+  QTextEdit* log = f.window.日志框;
+  log->setMinimumHeight((kLogLinesShown + 1) * log->fontMetrics().lineSpacing() +
+                        2 * static_cast<int>(log->document()->documentMargin()) +
+                        2 * log->frameWidth());
+  // Eleven titles side by side at the window's width, in either skin state: the tabs
+  // take the same small padding whatever style draws them.
+  Tabs()->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
 
   addToolBar(BuildTopToolbar(*this));
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QWidget>
 #include <cstdint>
@@ -52,7 +54,15 @@ inline QTreeWidgetItem* AppendValueRow(QTreeWidget* list, const std::vector<std:
   return row;
 }
 
-// Columns keep their set widths as a minimum and grow to show every cell whole.
+// The list asks its layout for the width that shows all its columns side by side.
+inline void ReserveRoomForColumns(QTreeWidget* list) {
+  if (!list) return;
+  list->setMinimumWidth(list->header()->length() + 2 * list->frameWidth() +
+                        list->verticalScrollBar()->sizeHint().width());
+}
+
+// Columns keep their set widths as a minimum and grow to show every cell whole; the
+// list keeps room for them all.
 inline void WidenColumnsToContents(QTreeWidget* list) {
   if (!list) return;
   for (int c = 0; c < list->columnCount(); ++c) {
@@ -61,6 +71,7 @@ inline void WidenColumnsToContents(QTreeWidget* list) {
     list->resizeColumnToContents(c);
     if (list->columnWidth(c) < set) list->setColumnWidth(c, set);
   }
+  ReserveRoomForColumns(list);
 }
 
 inline int64_t RowValue(const QTreeWidgetItem* row) {

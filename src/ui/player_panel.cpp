@@ -1,6 +1,5 @@
 #include "ui/player_panel.h"
 
-#include <QFontDatabase>
 #include <utility>
 
 #include "engine/second_tick.h"
@@ -22,24 +21,6 @@ void Bar(const QWidget& root, const char* name, int64_t value, int64_t maximum) 
 
 void ClockLabel(const QWidget& root, const char* name, int64_t seconds) {
   SetPlainLabel(FindControl<QLabel>(root, name), engine::ConvertClockText(seconds));
-}
-
-// Digits drawn by another font than the Chinese captions make lines of another
-// height: the caption and the value column take one Chinese font for every glyph.
-void AlignLinesWithCaptions(const QWidget& root) {
-  // The mail value ends in blank lines: its caption stands beside the first line.
-  if (auto* caption = FindControl<QLabel>(root, "邮件标签")) {
-    caption->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-  }
-  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-  if (chinese.isEmpty()) return;
-  for (const char* name : {"标签1", "属性标签"}) {
-    auto* label = FindControl<QLabel>(root, name);
-    if (!label || label->font().families().value(0) == chinese.front()) continue;
-    QFont font = label->font();
-    font.setFamilies({chinese.front()});
-    label->setFont(font);
-  }
 }
 
 }  // namespace
@@ -70,7 +51,6 @@ std::string PlayerPanelText(const session::GameSession& s) {
 }
 
 void RefreshPlayerPanel(QWidget& root, const session::GameSession& s) {
-  AlignLinesWithCaptions(root);
   SetPlainLabel(FindControl<QLabel>(root, "属性标签"), PlayerPanelText(s));
   SetPlainLabel(FindControl<QLabel>(root, "信息标签"),
                 N(s.counters.unread_mails) + "/" + N(s.counters.mail_total) + kLineEnd);

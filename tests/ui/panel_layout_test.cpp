@@ -1,42 +1,66 @@
-// Every panel filled from a populated session inside the shown main window: the
-// texts written fit their controls. With PV_PANEL_SHOTS set to a folder, each tab
-// is also saved there as a picture (run under a display to look at them).
+// The main window at its own size, 926 × 680, in either skin state, before and after a
+// game entry with a populated session: every text it shows fits, every list shows its
+// columns, the tab bar shows every title, and the window keeps its size throughout.
+// With PV_PANEL_SHOTS set to a folder, each tab is also saved there as a picture.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <filesystem>
+#include <string>
 
-#include "handlers/handler_test_util.h"
+#include "app/log_writer.h"
+#include "panel_game_fixture.h"
+#include "platform/ini_file.h"
+#include "readable_checks.h"
 #include "session/settings_access.h"
-#include "ui/formation_editor.h"
-#include "window_fixture.h"
+#include "ui/skin.h"
 
 namespace ui {
 namespace {
 
-using handlers::testing::Answer;
 using handlers::testing::SetTable;
 
-void Populate(session::GameSession& s) {
+const QSize kWindowSize(926, 680);
+// A long nickname: ten Chinese characters.
+constexpr const char* kNickname = "逍遥剑客独孤求败无敌";
+
+void Pump() {
+  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+}
+
+// A session in game as the initial load leaves it, with long texts where the game has them.
+void Populate(PanelGame& game) {
   SetTable("FameLevelList", "{'12':[12,'名扬',30000]}");
   SetTable("ItemList",
            "{'101':[101,2,0,0,'玄铁重剑'],'202':[202,20,0,0,'黄金宝箱'],'303':[303,5,0,0,'"
-           "五品气血灵药'],"
-           "'404':[404,7,0,0,'天蚕宝甲']}");
+           "五品气血灵药'],'404':[404,7,0,0,'天蚕宝甲']}");
   SetTable("ItemTypeList", "{'2':[2,'武器'],'20':[20,'宝箱'],'5':[5,'丹药'],'7':[7,'衣服']}");
   SetTable("RoleList", "{'5':[5,'燕无双'],'7':[7,'慕容秋'],'9':[9,'唐小棠']}");
+  SetTable(
+      "FuncList",
+      "{'黑市':[0,'黑市',0,20],'英雄关卡':[0,'英雄关卡',0,40],'队伍配合':[0,'队伍配合',0,30]}");
+  SetTable("BlackMarketList",
+           "{'10':[10,303,5,0,0,0,0,1250000,0,0],'11':[11,101,2,0,0,0,1,50,0,0],"
+           "'12':[12,404,1,0,0,0,1,880,0,0]}");
+  session::GameSession& s = game.Session();
   s.state = 2;
   s.player = {};
-  s.player.nickname = "逍遥剑客";
+  s.player.nickname = kNickname;
   s.player.role_id = 1;
   s.player.level = 78;
   s.player.vip_level = 6;
+  s.player.func_key = 60;
   s.player.ingot = 12345;
   s.player.voucher = 880;
   s.player.coins = 1234567890;
@@ -54,7 +78,7 @@ void Populate(session::GameSession& s) {
   s.player.bag_size = 41;
   s.player.warehouse_size = 93;
   s.group.group_id = 3;
-  s.group.group_name = "天下第一帮";
+  s.group.group_name = "天下第一大帮";
   s.group.group_level = 7;
   s.counters.unread_mails = 3;
   s.counters.mail_total = 28;
@@ -73,67 +97,133 @@ void Populate(session::GameSession& s) {
   s.items.push_back({404, 1, 1, 12, 0});
   s.items.push_back({101, 1536, 1, 9, 0});
   session::SetSettingIntList(s.settings, "强化装备列表", {0});
-}
 
-// Texts that the panels write and that must show whole.
-void ExpectFits(const QLabel* label) {
-  ASSERT_NE(label, nullptr);
-  EXPECT_LE(label->sizeHint().width(), label->width()) << label->objectName().toStdString();
-  EXPECT_LE(label->sizeHint().height(), label->height()) << label->objectName().toStdString();
-}
-
-void ExpectColumnsFit(const QTreeWidget* list) {
-  for (int row = 0; row < list->topLevelItemCount(); ++row) {
-    // The first column also holds the tick box; the others need their text and margins.
-    for (int c = 1; c < list->columnCount(); ++c) {
-      if (list->isColumnHidden(c)) continue;
-      const int needed =
-          list->fontMetrics().horizontalAdvance(list->topLevelItem(row)->text(c)) + 6;
-      EXPECT_LE(needed, list->columnWidth(c))
-          << list->objectName().toStdString() << " row " << row << " column " << c;
-    }
+  game.g.server.Reply("Group.Get_study_info", "Group.Get_study_info",
+                      "{'bookhouse_level':9,'contribution':0,'learn_hth':120,'learn_atk':118,'"
+                      "learn_def':99,'learn_spe':100,"
+                      "'learn_cul':87,'learn_hit':66,'learn_crh':55,'learn_blk':44,"
+                      "'learn_tnc':33,'learn_dst':120}");
+  std::string levels;
+  for (int type : {0, 2, 3, 1, 6, 9, 4, 7, 10, 11}) {
+    levels += (levels.empty() ? "" : ",") + std::string("{'level':100,'team_cooperate_type':") +
+              std::to_string(type) + "}";
   }
+  game.g.server.Reply("Role.Get_team_cooperate", "Role.Get_team_cooperate",
+                      "{'friend_point':5,'levels':[" + levels + "]}");
+  game.g.server.Reply("Challenge.Hero_info", "Challenge.Hero_info",
+                      "{'hero_level_weapon':120,'hero_level_shoes':120,'hero_level_curiosity':120,"
+                      "'hero_level_necklace':120,'hero_level_ring':120,'hero_level_clothes':120,"
+                      "'total_star':300}");
+  game.g.server.Reply(
+      "Black_market.Info", "Black_market.Info",
+      "{'next_refresh_seconds':600,'items':[{'pos':1,'black_market_id':10,'sold':0},"
+      "{'pos':2,'black_market_id':11,'sold':1},"
+      "{'pos':3,'black_market_id':12,'sold':0}]}");
 }
 
-TEST(PanelLayout, PopulatedPanelsShowTheirTextsWhole) {
-  WindowProgram p;
-  Populate(p.Session());
-  p.window.resize(1180, 820);
-  p.window.show();
-  for (platform::Panel panel : {platform::Panel::FormationPickers, platform::Panel::PartnerLists,
-                                platform::Panel::Player, platform::Panel::CountdownLabels,
-                                platform::Panel::BagLists, platform::Panel::StrengthenEquipList}) {
+// What the window sees of a game entry: the initial load's refreshes in its order, the
+// black market listed, a long log line, and the nickname chosen in partner pickers.
+void EnterGame(PanelGame& game) {
+  using platform::Panel;
+  for (Panel panel : {Panel::FriendPickers, Panel::FormationPickers, Panel::Player,
+                      Panel::CountdownLabels, Panel::PartnerLists, Panel::BagLists,
+                      Panel::StrengthenEquipList, Panel::StrengthenList, Panel::HeroEquipList,
+                      Panel::SettingsControls, Panel::GuildStudyList, Panel::TeamCooperateList}) {
     platform::Ui().RefreshPanel(panel);
   }
-  auto* tactics = p.Find<QListWidget>("设置_战术列表框");
-  tactics->setCurrentRow(0);
-  const char* const formation[] = {"设置_阵型伙伴框1", "设置_阵型伙伴框3", "设置_支援伙伴框1",
-                                   "设置_助阵伙伴框3"};
-  for (int i = 0; i < 4; ++i) p.Find<QComboBox>(formation[i])->setCurrentIndex(i + 1);
-  for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-
-  ExpectFits(p.Find<QLabel>("属性标签"));
-  ExpectFits(p.Find<QLabel>("信息标签"));
-  for (const char* name : {"练功时间", "体力时间", "下次守护时间"})
-    ExpectFits(p.Find<QLabel>(name));
-  for (const char* name :
-       {"伙伴_列表框", "背包_列表框", "仓库_列表框", "设置_强化列表框", "强化时间_列表框"}) {
-    ExpectColumnsFit(p.Find<QTreeWidget>(name));
+  game.Click("黑市刷新按钮");
+  platform::Ui().SetLogLabel(std::string("S1234.") + kNickname);
+  // The top battle speed shows its warning for good.
+  auto* speed = game.Find<QSlider>("设置_战斗加速滑块条");
+  speed->setValue(speed->maximum());
+  for (int i = 0; i < 12; ++i) {
+    app::LogLine(game.Session(), "[系统]", "加载设置完成，共有" + std::to_string(i) + "条记录");
   }
-  for (const char* name : formation) {
-    const QComboBox* box = p.Find<QComboBox>(name);
-    EXPECT_LE(box->sizeHint().width(), box->width()) << name;
-  }
+  game.Find<QListWidget>("设置_战术列表框")->setCurrentRow(0);
+  const char* const pickers[] = {"设置_阵型伙伴框1", "设置_阵型伙伴框3", "设置_支援伙伴框1",
+                                 "设置_助阵伙伴框3"};
+  for (const char* name : pickers) game.Find<QComboBox>(name)->setCurrentIndex(1);
+  Pump();
+}
 
-  const QString folder = qEnvironmentVariable("PV_PANEL_SHOTS");
-  if (folder.isEmpty()) return;
-  QTabWidget* tabs = p.window.Tabs();
+// Lines of text wholly in view at the log box's end, where it stays as lines come in.
+int WholeLogLinesShown(const QTextEdit* log) {
+  const int top = log->verticalScrollBar()->value();
+  const int bottom = top + log->viewport()->height();
+  int whole = 0;
+  for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next()) {
+    const QRectF line = log->document()->documentLayout()->blockBoundingRect(block);
+    if (!block.text().isEmpty() && line.top() >= top && line.bottom() <= bottom) ++whole;
+  }
+  return whole;
+}
+
+// Every tab page in turn, with the panels outside the tabs.
+void ExpectReadable(MainWindow& window, const std::string& when) {
+  SCOPED_TRACE(when);
+  EXPECT_EQ(window.size(), kWindowSize);
+  QTabWidget* tabs = window.Tabs();
+  ExpectEveryTabTitle(tabs);
+  const int shown = tabs->currentIndex();
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
-    QCoreApplication::processEvents();
-    p.window.grab().save(QDir(folder).filePath(QStringLiteral("tab%1.png").arg(i)));
+    Pump();
+    SCOPED_TRACE(tabs->tabText(i).toStdString());
+    ExpectControlsReadable(window);
+  }
+  tabs->setCurrentIndex(shown);
+  if (window.LogBox()->document()->blockCount() > 5) {
+    EXPECT_GE(WholeLogLinesShown(window.LogBox()), 5);
+  }
+  Pump();
+}
+
+void SaveShots(MainWindow& window, const std::string& prefix) {
+  const QString folder = qEnvironmentVariable("PV_PANEL_SHOTS");
+  if (folder.isEmpty()) return;
+  QTabWidget* tabs = window.Tabs();
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    Pump();
+    window.grab().save(QDir(folder).filePath(
+        QStringLiteral("%1-tab%2.png").arg(QString::fromStdString(prefix)).arg(i)));
   }
 }
+
+class PanelLayout : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PanelLayout, EverythingIsReadableAtTheWindowsOwnSize) {
+  const bool skin = GetParam();
+  PanelGame game;
+  ASSERT_TRUE(game.Ready());
+  app::ProgramGlobals& globals = game.g.program.context().globals;
+  std::filesystem::create_directories(game.g.program.RunDir() / "Setting");
+  globals.softset_path = (game.g.program.RunDir() / "Setting" / "SoftSet.ini").string();
+  if (!skin) platform::IniWrite(globals.softset_path, "skin", "off", "1");
+  ApplySkinSetting(*game.window.SkinButton(), globals.softset_path);
+  ASSERT_EQ(IsSkinAttached(), skin);
+  game.window.show();
+  Pump();
+  ExpectReadable(game.window, "opened");
+
+  Populate(game);
+  EnterGame(game);
+  ExpectReadable(game.window, "in game");
+  SaveShots(game.window, skin ? "skin" : "plain");
+
+  game.window.SkinButton()->click();
+  Pump();
+  ASSERT_EQ(IsSkinAttached(), !skin);
+  ExpectReadable(game.window, "skin toggled");
+  game.window.SkinButton()->click();
+  Pump();
+  ExpectReadable(game.window, "skin toggled back");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkinStates, PanelLayout, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Skin" : "NoSkin");
+                         });
 
 }  // namespace
 }  // namespace ui

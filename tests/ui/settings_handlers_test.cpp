@@ -64,6 +64,8 @@ TEST(SettingsHandlers, TopSpeedShowsTheWarningWhichStays) {
   EXPECT_TRUE(note->isHidden());
   slider->setValue(slider->maximum());
   EXPECT_FALSE(note->isHidden());
+  EXPECT_EQ(note->text().toStdString(),
+            "注意：\n\n游戏速度设置最大时,挂机可能会封体力!\n守护战斗伤害只有正常的10%!\n\n");
   slider->setValue(2);
   EXPECT_FALSE(note->isHidden());
 }
