@@ -50,6 +50,9 @@ TEST(WindowSize, ChatRoomAndBossKeyWindowOpenAtTheirOwnSizeAndReadable) {
     QSize size;
     std::function<QWidget*()> open;
   };
+  // The windows open from the main window, which sets the program's font.
+  WindowProgram p;
+  p.Session().player.nickname = "阿青";
   const Case cases[] = {
       {"聊天室",
        {466, 432},
@@ -61,14 +64,11 @@ TEST(WindowSize, ChatRoomAndBossKeyWindowOpenAtTheirOwnSizeAndReadable) {
        }},
       {"设置老板键",
        {324, 276},
-       [] {
-         OpenBossKeyWindow();
+       [&p] {
+         OpenBossKeyWindow(&p.window);
          return CurrentBossKeyWindow();
        }},
   };
-  // The windows open from the main window, which sets the program's font.
-  WindowProgram p;
-  p.Session().player.nickname = "阿青";
   for (const bool skin : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.title) + (skin ? " with the skin" : " without the skin"));
