@@ -119,8 +119,9 @@ TEST(RunSwordfight, TenMatchesThenStopMatchOnlyIfStillMatchingAndBackToThePoint)
     ASSERT_TRUE(a.s);
     Arm(a);
     Play(a, 10);
+    // Lives as long as the server's script that counts with it.
+    int rounds = 0;
     if (stopped_by_server) {
-      int rounds = 0;
       a.f.game.On("Battle.Next_round", [&rounds](FakeGameServer& g, const ReceivedRequest&) {
         if (++rounds == 10) g.Push("Swordfight.Stop_match", "{}");
       });
