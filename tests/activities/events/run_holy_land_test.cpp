@@ -529,6 +529,11 @@ TEST(RunHolyLand, AfterAReloginMidRunTheHolyLandIsEnteredAgain) {
   EXPECT_EQ(a.Lines({"[守护圣地]进入圣地成功"}).size(), 2u);
   EXPECT_EQ(a.Lines({"[守护圣地]BOSS已全打完"}).size(), 1u);
   EXPECT_EQ(a.Count("Holy_land.Leave"), 1u);
+  // The relogin's ticket went into the run's file masked.
+  const std::string text = ReadFile(HolyLandDebugFilePath());
+  EXPECT_NE(text.find("SED::Player<->Login:"), std::string::npos);
+  EXPECT_NE(text.find("\"hashcode\":\"***\""), std::string::npos);
+  EXPECT_EQ(text.find("abc123"), std::string::npos);
 }
 
 TEST(RunHolyLand, APartFrameWaitingAtTheEntryIsKept) {
