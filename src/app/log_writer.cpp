@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/numbered_file.h"
+#include "app/debug_copy.h"
 #include "platform/services.h"
 
 namespace app {
@@ -48,8 +48,9 @@ void LogLine(const session::GameSession& session, std::string_view tag, std::str
   font.color = TagColor(tag);
   AppendRichText(platform::RichTextBox::Log, line + "\r\n", font);
 
-  const int debug_file = session.events.holy_land.ProtocolLogFile;
-  if (debug_file > 0) platform::AppendNumberedFile(debug_file, line + "\r\n\r\n");
+  if (session.events.holy_land.ProtocolLogFile > 0) {
+    CopyToDebugFile(session, MaskedLogText(line) + "\r\n\r\n");
+  }
 }
 
 }  // namespace app

@@ -5,7 +5,11 @@
 
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
+#include "activities/events/run_holy_land.h"
+#include "activities/events/run_peak_duel.h"
 #include "activities/events/run_swordfight.h"
+#include "app/program_context.h"
+#include "engine/battle_queue.h"
 
 namespace autoplay {
 
@@ -14,10 +18,10 @@ namespace {
 // A routine is filled in here once it exists.
 std::array<PassRoutine, 9> timed_events = {{
     {"RunSwordfight", events::RunSwordfight},
-    {"RunHolyLand", {}},
+    {"RunHolyLand", events::RunHolyLand},
     {"RunRabbitInvade", {}},
     {"RunGroupSchool", {}},
-    {"RunPeakDuel", {}},
+    {"RunPeakDuel", events::RunPeakDuel},
     {"RunChampionship", events::RunChampionship},
     {"RunMultiMission", {}},
     {"RunHunter", {}},
@@ -65,6 +69,17 @@ std::array<PassRoutine, 39> later = {{
     {"RunCrossContest", {}},
     {"RunPanning", {}},
 }};
+
+// The peak duel's start notification places the bet at once (outside battles), on the
+// program's session pointer as a pass would.
+[[maybe_unused]] const bool peak_duel_installed = [] {
+  engine::InstalledEventRoutines().peak_duel = [](session::GameSession& s) {
+    if (app::HasProgram() && app::Program().session.get() == &s) {
+      events::RunPeakDuel(app::Program().session);
+    }
+  };
+  return true;
+}();
 
 PassRoutine* FindSlot(const std::string& name) {
   for (std::span<PassRoutine> part : {TimedEventRoutines(), LaterRoutines()}) {

@@ -1,9 +1,9 @@
 #include "link/batch.h"
 
+#include "app/debug_copy.h"
 #include "app/log_writer.h"
 #include "app/program_context.h"
 #include "link/send_and_wait.h"
-#include "platform/numbered_file.h"
 #include "protocol/byte_stream.h"
 
 namespace protocol {
@@ -25,10 +25,9 @@ EncodedRequest BuildBatchPacket(session::GameSession& session, std::vector<Batch
     item.params = encoded.params;
     body.insert(body.end(), encoded.bytes.begin(), encoded.bytes.end());
     session.connection.last_request = item.module + "<->" + item.action + ":" + item.params;
-    const int debug_file = session.events.holy_land.ProtocolLogFile;
-    if (debug_file > 0) {
-      platform::AppendNumberedFile(debug_file,
-                                   "SED::" + session.connection.last_request + "\r\n\r\n");
+    if (session.events.holy_land.ProtocolLogFile > 0) {
+      app::CopyToDebugFile(session, "SED::" + item.module + "<->" + item.action + ":" +
+                                        app::MaskedJsonText(item.params) + "\r\n\r\n");
     }
   }
   ByteStream frame;

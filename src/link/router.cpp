@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "app/debug_copy.h"
 #include "app/log_writer.h"
 #include "app/program_context.h"
 #include "link/wait_stack.h"
-#include "platform/numbered_file.h"
 #include "platform/services.h"
 #include "protocol/codec.h"
 #include "protocol/frames.h"
@@ -133,11 +133,10 @@ bool RouteResponse(session::GameSession& session, std::span<const uint8_t> frame
   }
   if (message.problem.protocol_error) return false;
 
-  const int debug_file = session.events.holy_land.ProtocolLogFile;
-  if (debug_file > 0) {
-    platform::AppendNumberedFile(debug_file, std::string(cross ? "Cross:" : "") + message.module +
-                                                 "." + message.action + "=>" +
-                                                 JsonToText(message.answer) + "\r\n\r\n");
+  if (session.events.holy_land.ProtocolLogFile > 0) {
+    app::CopyToDebugFile(session, std::string(cross ? "Cross:" : "") + message.module + "." +
+                                      message.action + "=>" + app::MaskedJson(message.answer) +
+                                      "\r\n\r\n");
   }
   if (message.module.empty() || message.action.empty()) return true;
 

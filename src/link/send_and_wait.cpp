@@ -1,11 +1,11 @@
 #include "link/send_and_wait.h"
 
+#include "app/debug_copy.h"
 #include "app/log_writer.h"
 #include "app/program_context.h"
 #include "link/game_link.h"
 #include "link/wait_stack.h"
 #include "platform/event_pump.h"
-#include "platform/numbered_file.h"
 
 namespace protocol {
 
@@ -28,10 +28,10 @@ EncodedRequest BuildRequestPacket(session::GameSession& session, std::string_vie
   if (session.state != 4) {
     std::string line = std::string(module) + "<->" + std::string(action) + ":" + request.params;
     session.connection.last_packet = request.bytes;
-    const int debug_file = session.events.holy_land.ProtocolLogFile;
-    if (debug_file > 0) {
-      platform::AppendNumberedFile(debug_file,
-                                   (cross ? "SED_Cross::" : "SED::") + line + "\r\n\r\n");
+    if (session.events.holy_land.ProtocolLogFile > 0) {
+      app::CopyToDebugFile(session, (cross ? "SED_Cross::" : "SED::") + std::string(module) +
+                                        "<->" + std::string(action) + ":" +
+                                        app::MaskedJsonText(request.params) + "\r\n\r\n");
     }
     session.connection.last_request = std::move(line);
   }

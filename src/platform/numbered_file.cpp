@@ -1,5 +1,9 @@
 #include "platform/numbered_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -25,9 +29,20 @@ Registry& Files() {
 
 }  // namespace
 
-int OpenNumberedFile(const std::filesystem::path& path) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) return 0;
+int OpenNumberedFile(const std::filesystem::path& path, std::filesystem::perms mode) {
+  const auto bits = static_cast<mode_t>(mode & std::filesystem::perms::mask);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, bits);
+  if (fd < 0) return 0;
+  // An older file keeps its mode through O_CREAT: narrow it before anything is written.
+  if (::fchmod(fd, bits) != 0) {
+    ::close(fd);
+    return 0;
+  }
+  FilePtr file(::fdopen(fd, "wb"));
+  if (!file) {
+    ::close(fd);
+    return 0;
+  }
   Registry& r = Files();
   const int number = r.next++;
   r.files.emplace(number, std::move(file));

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "activities/activity_fixture.h"
+#include "activities/events/holy_land_debug_file.h"
+#include "activities/events/holy_land_script.h"
+#include "activities/events/peak_duel_script.h"
 #include "autoplay/auto_play_loop.h"
+#include "platform/event_pump.h"
 
 namespace autoplay {
 namespace {
@@ -148,6 +153,82 @@ TEST(EventPass, TheNextPassComesSoonWhileTheCampOrTheChampionshipIsDue) {
     OnAutoPlayTimer(auto_play_timer);
     EXPECT_EQ(a.f.t.ui.LabelText(kPassCountdownLabel), c.label);
   }
+}
+
+// The holy-land defence due with one boss standing, and the cross-server selection
+// contest's bet, which its start notification places while the holy land is entered.
+void ArmHolyLandAndBet(ActivityFixture& a) {
+  activities::testing::ArmHolyLand(a);
+  activities::testing::PlayHolyLand(a, {{3, 1000}});
+  activities::testing::ArmPeakDuel(a, 7);
+  a.S().events.peak_duel.window = -1;
+  activities::testing::PlayCrossLogin(a);
+  // The bets as the server keeps them: once backed, the round shows the backed place.
+  activities::testing::PlayPeakDuel(a, activities::testing::Bracket{0, 64, {0, 1}}, "");
+  auto backed = std::make_shared<int>(-1);
+  a.f.game.On("Peak_duel.Support", [backed](FakeGameServer&, const ReceivedRequest& r) {
+    *backed = protocol::JsonMemberInt(r.fields, "index");
+  });
+  a.f.game.On("Peak_duel.My_supports", [backed](FakeGameServer& g, const ReceivedRequest& r) {
+    g.SendToClient(r.client,
+                   g.Frame("Peak_duel.My_supports", activities::testing::Supports(1, *backed)));
+  });
+  a.f.game.On("Holy_land.Enter", [](FakeGameServer& g, const ReceivedRequest&) {
+    g.Push("Notify.Activity_start", "{'activity_type':7}");
+  });
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  QFile f(QString::fromStdString(path.string()));
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll().toStdString();
+}
+
+TEST(EventPass, TheHolyLandAndOneBetPerOpenRoundWithTheRunsDebugFile) {
+  ActivityFixture a;
+  ASSERT_TRUE(a.s);
+  ArmHolyLandAndBet(a);
+  platform::ProgramTimer auto_play_timer(a.f.clock, [] {});
+
+  OnAutoPlayTimer(auto_play_timer);
+
+  const std::vector<std::string> lines = session::LogLines(a.f.t.ui);
+  EXPECT_TRUE(InOrder(
+      lines,
+      {"[守护圣地]进入圣地", "[守护圣地]进入圣地成功", "[定时活动]【跨服巅峰选拔赛】活动开始了",
+       "[跨服]登录成功", "[跨服巅峰]投注支持：侠客1", "[守护圣地]魔影-贪婪的HP:1000",
+       "[守护圣地]挑战BOSS:魔影-贪婪", "[战斗]开始", "[守护圣地]BOSS【魔影-贪婪】已死",
+       "[战斗]本次战斗共用1回合,", "[守护圣地]BOSS已全打完", "[守护圣地]离开圣地",
+       "[守护圣地]成功离开了圣地"}))
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(a.Lines({"[跨服巅峰]"}).size(), 1u);
+  EXPECT_EQ(a.S().events.holy_land.window, -1);
+  EXPECT_EQ(a.S().events.peak_duel.window, -1);
+  EXPECT_EQ(a.f.t.ui.LabelText(kPassCountdownLabel), "00:02:00");
+
+  // The run's file: this run, the cross login's ticket masked.
+  const std::string text = ReadFile(events::HolyLandDebugFilePath());
+  for (const std::string& part :
+       {std::string("[守护圣地]进入圣地\r\n\r\n"),
+        std::string("SED_Cross::Player<->Cross_login:{\"info\":\"***\",\"time\":\"1700000200\","
+                    "\"hash\":\"***\"}\r\n\r\n"),
+        std::string("Cross:Peak_duel.Get_info=>{\"state\":0,"),
+        std::string("[守护圣地]成功离开了圣地\r\n\r\n")}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(text.find("秘密h"), std::string::npos);
+  EXPECT_EQ(text.find("票据"), std::string::npos);
+
+  // The contest is announced again: the next pass finds the round backed.
+  a.f.game.Push("Notify.Activity_remind",
+                "{'reminds':[{'activity_type':7,'time':0}],'camp_side':0}");
+  platform::WaitPumpingUntil(a.f.clock, 2000, [&a] { return a.S().events.peak_duel.window == 0; });
+  ASSERT_EQ(a.S().events.peak_duel.window, 0);
+  a.S().timers.pass_countdown = 0;
+  OnAutoPlayTimer(auto_play_timer);
+  EXPECT_EQ(a.Count("Peak_duel.My_supports"), 2u);
+  EXPECT_EQ(a.Count("Peak_duel.Support"), 1u);
+  EXPECT_EQ(a.Lines({"[跨服巅峰]"}).size(), 1u);
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <random>
-#include <string>
 
+#include "activities/events/shared_requests.h"
 #include "engine/game_data_lookups.h"
-#include "handlers/handler_family.h"
-#include "link/send_and_wait.h"
 
 namespace events {
 
@@ -37,9 +35,7 @@ int WalkToTownPoint(session::GameSession& s, int32_t town_id, const PointDraw& d
   const int32_t to_x = x + pick(1, 100);
   const int32_t to_y = y + pick(1, 100);
   s.responses.answered = 0;
-  const std::string params = handlers::RequestParams(
-      {{"from_x", s.player.at_x}, {"from_y", s.player.at_y}, {"to_x", to_x}, {"to_y", to_y}});
-  return protocol::SendRequestAndWait(s, "Town", "Move", params) == 1 ? 1 : 0;
+  return RequestTownMove(s, s.player.at_x, s.player.at_y, to_x, to_y) == 1 ? 1 : 0;
 }
 
 }  // namespace events
