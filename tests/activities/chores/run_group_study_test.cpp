@@ -81,7 +81,7 @@ TEST(RunGroupStudy, RaisesTheTickedTypesInOrderWhileTheContributionAndTheBookHou
     std::function<void(ChoresFixture&)> change;
     std::vector<int64_t> learned;  // learn_type of each Learn, in order
     std::vector<std::string> lines;
-    int64_t contribution_after;  // slot 16 before the closing answer replaced it
+    int64_t contribution_after;  // the study answer's, when nothing was raised
   };
   const Case cases[] = {
       {"生命 from 4 to 6, exactly spent",
