@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "activities/chores/run_daily_helper.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_holy_land.h"
@@ -29,7 +30,7 @@ std::array<PassRoutine, 9> timed_events = {{
 }};
 
 std::array<PassRoutine, 39> later = {{
-    {"RunDailyHelper", {}},
+    {"RunDailyHelper", chores::RunDailyHelper},
     {"RunPrisonRabbit", {}},
     {"RunNpcTalk", {}},
     {"RunSoulLock", {}},

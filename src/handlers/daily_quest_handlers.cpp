@@ -1,6 +1,7 @@
 #include "handlers/daily_quest_handlers.h"
 
-#include "handlers/game_data_lookup.h"
+#include "engine/game_data_lookups.h"
+#include "handlers/daily_awards.h"
 #include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "link/send_and_wait.h"
@@ -10,28 +11,14 @@ namespace handlers {
 
 namespace {
 
-constexpr int kAwardCount = 12;
-constexpr int32_t kAwardFuncKey = 565;
 constexpr double kAwardMinActive = 50;
 
-// Claims every award that the activity points pass and the award state leaves open.
-void ClaimDailyAwards(session::GameSession& session, double active_num) {
+// The push's own claims: silent, and only past the points the setting asks for.
+void ClaimOnPointsChange(session::GameSession& session) {
   if (!session::SettingBool(session.settings, "自动日常奖励")) return;
-  if (session.player.func_key < kAwardFuncKey) return;
-  if (active_num < kAwardMinActive - 1e-7) return;
-  int64_t running_total = 0;
-  for (int id = 1; id <= kAwardCount; ++id) {
-    running_total += id;
-    // An award that the table does not list is not one the server offers.
-    const protocol::JsonValue row = GameDataRow("DailyQuestAwardList", id);
-    if (protocol::JsonGetType(row) != protocol::kJsonArray) continue;
-    const double needed = protocol::JsonAsDouble(protocol::JsonArrayElement(row, 4));
-    if (!(session.player.active_num - needed > 1e-7)) continue;
-    if (int64_t{session.run_state.daily_award_state} >= running_total) continue;
-    RequestDailyQuestAward(session, id);
-    // Below the running total here, so the sum stays small.
-    session.run_state.daily_award_state += id;
-  }
+  if (!engine::FeatureUnlocked(session, "日常助手")) return;
+  if (session.player.active_num < kAwardMinActive - 1e-7) return;
+  ClaimDailyAwards(session, {}, [&session] { return !protocol::IsLinkLost(session, 0); });
 }
 
 }  // namespace
@@ -53,12 +40,9 @@ void HandleDailyQuestResponse(session::GameSession& session, const std::string& 
 
 void OnDailyQuestActiveNumChange(session::GameSession& session, const protocol::JsonValue& answer) {
   session.player.active_num = ReadInt(answer, "active_num");
-  // One claim run at a time, or an id would be claimed again before the run that
-  // claimed it notes it; a change during a run is handled after it, on the points
-  // then held.
-  RunUnlessBusy(
-      session, "Daily_quest.Active_num_change",
-      [](session::GameSession& s) { ClaimDailyAwards(s, s.player.active_num); }, 1);
+  // One claim run at a time, the daily helper's among them: a change during one is
+  // handled after it, on the points and the award state then held.
+  RunUnlessBusy(session, kDailyAwardClaims, ClaimOnPointsChange, 1);
 }
 
 void OnDailyQuestAward(session::GameSession& session, const protocol::JsonValue&) {

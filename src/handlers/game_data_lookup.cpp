@@ -13,7 +13,6 @@ protocol::JsonValue Table(std::string_view name) {
   return protocol::JsonGetMember(app::Program().data_tables.tables, name);
 }
 
-// Visits the rows of a table in its order until `visit` returns true.
 void ForEachRow(const protocol::JsonValue& table,
                 const std::function<bool(const protocol::JsonValue&)>& visit) {
   if (protocol::JsonGetType(table) == protocol::kJsonArray) {
@@ -63,14 +62,25 @@ int32_t ExpForLevel(int32_t role_id, int32_t level) {
   return exp;
 }
 
-std::string FindGameDataText(std::string_view table, double key, int key_column, int value_column) {
-  std::string text;
+void ForEachGameDataRow(std::string_view table,
+                        const std::function<bool(const protocol::JsonValue&)>& visit) {
+  ForEachRow(Table(table), visit);
+}
+
+std::optional<protocol::JsonValue> FindGameDataRow(std::string_view table, double key,
+                                                   int key_column) {
+  std::optional<protocol::JsonValue> found;
   ForEachRow(Table(table), [&](const protocol::JsonValue& row) {
     if (!NumbersEqual(protocol::JsonAsDouble(Column(row, key_column)), key)) return false;
-    text = AsText(Column(row, value_column));
+    found = row;
     return true;
   });
-  return text;
+  return found;
+}
+
+std::string FindGameDataText(std::string_view table, double key, int key_column, int value_column) {
+  const std::optional<protocol::JsonValue> row = FindGameDataRow(table, key, key_column);
+  return row ? AsText(Column(*row, value_column)) : std::string();
 }
 
 }  // namespace handlers

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,16 @@ int32_t GameDataInt(std::string_view table, int64_t id, int column);
 // The experience a role needs at a level, from RoleLevelList; 0 when no row matches.
 int32_t ExpForLevel(int32_t role_id, int32_t level);
 
-// Column `value_column` of the first row, in the table's order, whose column
-// `key_column` equals `key` as a number; the empty text when none does.
+// Visits the rows of a table in the table's order until `visit` returns true.
+void ForEachGameDataRow(std::string_view table,
+                        const std::function<bool(const protocol::JsonValue&)>& visit);
+
+// The first row, in the table's order, whose column `key_column` equals `key` as a
+// number (within 1e-7; a missing cell reads 0); none when no row does.
+std::optional<protocol::JsonValue> FindGameDataRow(std::string_view table, double key,
+                                                   int key_column);
+
+// Column `value_column` of that row; the empty text when none matches.
 std::string FindGameDataText(std::string_view table, double key, int key_column, int value_column);
 
 }  // namespace handlers

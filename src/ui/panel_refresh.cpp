@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "activities/chores/friend_combos.h"
 #include "app/program_context.h"
 #include "platform/services.h"
 #include "ui/guild_panels.h"
@@ -48,6 +49,9 @@ void RefreshWindowPanel(QWidget& root, platform::Panel panel) {
       break;
     case Panel::TeamCooperateList:
       RefreshTeamCooperateList(root, s);
+      break;
+    case Panel::FriendPickers:
+      chores::FillFriendCombos(s);
       break;
     default:
       break;

@@ -65,8 +65,10 @@ TEST(DailyQuestClaims, APointsChangeDuringAClaimRunIsClaimedAfterItAndNoIdTwice)
   session::GameSession& s = *r.g.session;
   session::SetSettingBool(s.settings, "自动日常奖励", true);
   s.player.func_key = 565;
-  // Awards 1 to 3 need more than 10, 60 and 90 points.
-  testing::SetTable("DailyQuestAwardList", "{'1':[1,0,0,0,10],'2':[2,0,0,0,60],'3':[3,0,0,0,90]}");
+  testing::SetTable("FuncList", "{'日常助手':[0,'日常助手',0,565]}");
+  // Awards 1 to 3, of bit values 1, 2 and 4, need more than 10, 60 and 90 points.
+  testing::SetTable("DailyQuestAwardList",
+                    "{'1':[1,'一',1,0,10],'2':[2,'二',2,0,60],'3':[3,'三',4,0,90]}");
   std::vector<int> claimed;
   r.g.server.On("Daily_quest.Award",
                 [&](testing_support::FakeGameServer& f, const testing_support::ReceivedRequest& q) {
@@ -80,7 +82,7 @@ TEST(DailyQuestClaims, APointsChangeDuringAClaimRunIsClaimedAfterItAndNoIdTwice)
   platform::WaitPumpingUntil(r.g.program.clock, 10000, [&] { return claimed.size() >= 3; });
   platform::WaitPumpingEvents(r.g.program.clock, 2000);
   EXPECT_EQ(claimed, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(s.run_state.daily_award_state, 6);
+  EXPECT_EQ(s.run_state.daily_award_state, 7);
   EXPECT_EQ(s.player.active_num, 100);
 }
 

@@ -185,22 +185,24 @@ TEST(RoutedHandlers, ActivityPointsClaimEveryAwardTheyPassAndTheStateLeavesOpen)
     int32_t final_state;
   };
   const Case cases[] = {
-      {"from nothing", 565, 0, true, "100", {1, 2, 3, 4}, 10},
-      {"first two taken", 565, 3, true, "100", {3, 4}, 10},
+      {"from nothing", 565, 0, true, "100", {1, 2, 3, 4}, 15},
+      {"first two taken", 565, 3, true, "100", {3, 4}, 15},
+      {"first and third taken", 565, 5, true, "100", {2, 4}, 15},
       {"feature locked", 564, 0, true, "100", {}, 0},
       {"setting off", 565, 0, false, "100", {}, 0},
       {"below the threshold", 565, 0, true, "49", {}, 0},
-      {"every listed award", 565, 0, true, "1000", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 66},
+      {"every listed award", 565, 0, true, "1000", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 2047},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RoutedGame r;
     ASSERT_TRUE(r.loaded && r.g.connected);
-    // Award 12 is not in the table: the server never announced it.
+    // Award 12 is not in the table: the server never announced it. Bit values 1, 2, 4 …
     SetTable("DailyQuestAwardList",
-             "{'1':[1,0,0,0,20],'2':[2,0,0,0,40],'3':[3,0,0,0,60],'4':[4,0,0,0,80],"
-             "'5':[5,0,0,0,100],'6':[6,0,0,0,120],'7':[7,0,0,0,140],'8':[8,0,0,0,160],"
-             "'9':[9,0,0,0,180],'10':[10,0,0,0,200],'11':[11,0,0,0,220]}");
+             "{'1':[1,0,1,0,20],'2':[2,0,2,0,40],'3':[3,0,4,0,60],'4':[4,0,8,0,80],"
+             "'5':[5,0,16,0,100],'6':[6,0,32,0,120],'7':[7,0,64,0,140],'8':[8,0,128,0,160],"
+             "'9':[9,0,256,0,180],'10':[10,0,512,0,200],'11':[11,0,1024,0,220]}");
+    SetTable("FuncList", "{'日常助手':[0,'日常助手',0,565]}");
     session::GameSession& s = *r.g.session;
     s.player.func_key = c.func_key;
     s.run_state.daily_award_state = c.award_state;

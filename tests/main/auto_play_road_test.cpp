@@ -27,7 +27,12 @@ TEST(AutoPlayRoad, LoginStartPassLostLinkReloginNextPassOnTheNewLink) {
   session::RoadFixture f;
   ASSERT_TRUE(f.loaded);
   session::PlayCharacter(f.game, session::Character{});
-  platform::IniWrite(f.t.RunDir() / "Setting" / "JB_S12_10086.ini", "基本设置", "自动重连", "真");
+  const auto settings = f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
+  platform::IniWrite(settings, "基本设置", "自动重连", "真");
+  // The daily chores that are on by default stay out of the passes watched here.
+  for (const char* chore : {"自动每日签到", "自动帮派上香", "自动武学升级"}) {
+    platform::IniWrite(settings, "基本设置", chore, "假");
+  }
   ASSERT_TRUE(session::EnterWithStoredLogin(f));
   const int login_frames = f.game.frames_received();
 

@@ -78,10 +78,11 @@ struct Character {
   int level = 45;
   int func_key = 50;
   int group_id = 3;
-  int bag_size = 60;         // unlock_bag_pos
-  bool buddies = true;       // Role.Get_all_buddies answered
-  bool bag = true;           // Item.Get_all_items answered
-  bool answer_login = true;  // Player.Login answered with success
+  int bag_size = 60;               // unlock_bag_pos
+  bool buddies = true;             // Role.Get_all_buddies answered
+  bool bag = true;                 // Item.Get_all_items answered
+  bool answer_login = true;        // Player.Login answered with success
+  std::string friend_list = "{}";  // the Friend.Get_friend_list answer
   // Player.Info's server_time read from the program's clock at each answer, so that the
   // game's hours and days move with virtual time; else the fixed 1700000000.
   bool live_server_time = false;
@@ -147,10 +148,10 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
   for (const char* key :
        {"Skill.Get_all_skills_info", "Buddy.Form_info", "Player.Get_all_offline_info",
         "Fight_beast.All_fight_beasts", "Cycle_one_recharge.Info", "Role.Get_main_role_data",
-        "Friend.Get_friend_list", "Awake.All_awake", "Awake.Forge_info",
-        "Role.Get_module_fighter_num"}) {
+        "Awake.All_awake", "Awake.Forge_info", "Role.Get_module_fighter_num"}) {
     server.Reply(key, key, "{}");
   }
+  server.Reply("Friend.Get_friend_list", "Friend.Get_friend_list", c.friend_list);
   // The guild answer names the guild again, so a relogin asks for it again.
   server.Reply("Group.Get_detailed_info", "Group.Get_detailed_info",
                "{'group_id':8,'group_name':'青龙帮','group_level':3,'group_nickname':'',"
