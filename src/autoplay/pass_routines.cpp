@@ -5,6 +5,8 @@
 
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
+#include "activities/events/run_hunter.h"
+#include "activities/events/run_multi_mission.h"
 #include "activities/events/run_swordfight.h"
 
 namespace autoplay {
@@ -19,8 +21,8 @@ std::array<PassRoutine, 9> timed_events = {{
     {"RunGroupSchool", {}},
     {"RunPeakDuel", {}},
     {"RunChampionship", events::RunChampionship},
-    {"RunMultiMission", {}},
-    {"RunHunter", {}},
+    {"RunMultiMission", events::RunMultiMission},
+    {"RunHunter", events::RunHunter},
     {"RunCamp", events::RunCamp},
 }};
 
