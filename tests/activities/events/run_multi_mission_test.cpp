@@ -72,7 +72,7 @@ void Arm(ActivityFixture& a) {
 // The server of a hall holding `rooms`, with `remain` tries and key 10: town, battles won,
 // rooms left for Town.Leave, ready and box answered, chat lines echoed as the world
 // channel does.
-void Play(ActivityFixture& a, const std::string& rooms, int remain = 4) {
+void Play(ActivityFixture& a, const std::string& rooms, int remain = 4, bool answer_box = true) {
   a.PlayTown();
   a.PlayBattles();
   FakeGameServer& g = a.f.game;
@@ -80,8 +80,10 @@ void Play(ActivityFixture& a, const std::string& rooms, int remain = 4) {
           "{'rooms':[" + rooms + "],'remain_times':" + std::to_string(remain) + ",'key':10}");
   g.Reply("Multi_mission.Notify_ready", "Multi_mission.Notify_ready", "{'pid':" + kOwn + "}");
   g.Reply("Multi_mission.Leave_room", "Town.Leave", "{'player_id':" + kOwn + "}");
-  g.Reply("Multi_mission.Open_box", "Multi_mission.Open_box",
-          "{'award_item_ids':[{'item_id':301},{'item_id':302}]}");
+  if (answer_box) {
+    g.Reply("Multi_mission.Open_box", "Multi_mission.Open_box",
+            "{'award_item_ids':[{'item_id':301},{'item_id':302}]}");
+  }
   g.Reply("Multi_mission.Clear_blockage", "Multi_mission.Clear_blockage", "{}");
   g.Reply("Multi_mission.Start_battle", "Battle.Start_battle", a.StartBattle());
   g.On("World.Chat", [](FakeGameServer& s, const ReceivedRequest& r) {
@@ -270,6 +272,37 @@ TEST(RunMultiMission, AJoinedRoomEndsInItsFightTheLeadersFlightOrAKick) {
     // Back into town, not onto its point.
     EXPECT_EQ(a.S().player.at_x, kPointX + 400);
   }
+}
+
+TEST(RunMultiMission, AnUnansweredBoxAfterAWinEndsTheRunWithoutLeavingTheRoom) {
+  ActivityFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  Play(a, Room(kRoomA), 1, false);
+  a.f.game.On("Multi_mission.Enter_room", [](FakeGameServer& g, const ReceivedRequest& r) {
+    g.SendToClient(r.client, g.Frame("Multi_mission.Enter_room", "{'status':0}"));
+    g.SendToClient(
+        r.client,
+        g.Frame("Multi_mission.Get_room_info",
+                RoomInfo(kRoomA, kRival,
+                         Partner(kRival, "岳不群", 1) + "," + Partner(kOwn, "令狐冲", 0), 1)));
+  });
+  a.f.game.On("Multi_mission.Notify_ready", [](FakeGameServer& g, const ReceivedRequest&) {
+    g.SendLater(1000,
+                g.Frame("Battle.Start_battle", testing_support::StartBattle(kOwnId, kRivalId)));
+  });
+
+  RunMultiMission(a.s);
+
+  EXPECT_EQ(a.Requests(),
+            (std::vector<std::string>{"Multi_mission.Get_room_list", "Multi_mission.Enter_room",
+                                      "Multi_mission.Notify_ready", "Battle.Start_ready",
+                                      "Battle.Next_round", "Multi_mission.Open_box"}));
+  EXPECT_EQ(a.Lines({"[多人关卡]"}).back(), "[多人关卡]开启宝箱");
+  const session::MultiMissionBlock& b = a.S().events.multi_mission;
+  EXPECT_EQ(b.room_id, kRoomA);
+  EXPECT_EQ(b.leader_pid, kRivalId);
+  EXPECT_EQ(b.remain_times, 1);
 }
 
 TEST(RunMultiMission, TheJoinStatusIsTheDefinitionsConstantOfEachNameAtEachTest) {
