@@ -7,6 +7,8 @@
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_holy_land.h"
+#include "activities/events/run_hunter.h"
+#include "activities/events/run_multi_mission.h"
 #include "activities/events/run_peak_duel.h"
 #include "activities/events/run_swordfight.h"
 #include "app/program_context.h"
@@ -24,8 +26,8 @@ std::array<PassRoutine, 9> timed_events = {{
     {"RunGroupSchool", {}},
     {"RunPeakDuel", events::RunPeakDuel},
     {"RunChampionship", events::RunChampionship},
-    {"RunMultiMission", {}},
-    {"RunHunter", {}},
+    {"RunMultiMission", events::RunMultiMission},
+    {"RunHunter", events::RunHunter},
     {"RunCamp", events::RunCamp},
 }};
 

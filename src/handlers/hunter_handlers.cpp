@@ -25,7 +25,7 @@ bool IsOne(const protocol::JsonValue& answer, std::string_view member) {
 void HandleHunterResponse(session::GameSession& session, const std::string& action,
                           const protocol::JsonValue& answer, int) {
   static const ActionEntry kTable[] = {
-      {"Create_room", IgnoreAnswer},
+      {"Create_room", OnHunterAnswered},
       {"Cross_Join", OnHunterAnswered},
       {"Cross_leave", OnHunterAnswered},
       {"Enter_room", OnHunterAnswered},

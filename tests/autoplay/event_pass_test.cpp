@@ -231,5 +231,160 @@ TEST(EventPass, TheHolyLandAndOneBetPerOpenRoundWithTheRunsDebugFile) {
   EXPECT_EQ(a.Lines({"[跨服巅峰]"}).size(), 1u);
 }
 
+
+// Every member of a room's member, since the server encodes them in order.
+std::string Member(int64_t pid, const char* nick, int ready) {
+  return "{'pid':" + std::to_string(pid) + ",'nick':'" + nick +
+         "','level':70,'points':0,'role_id':1,'vip_level':0,'is_hang':0,'is_ready':" +
+         std::to_string(ready) +
+         ",'in_room':1,'buddy_role_id':0,'fight_beast_id':0,'fight_beast_pos':0,'fashion_id':0}";
+}
+
+// The world channel hands every line back to its sender, the player's invitations too.
+void EchoChat(FakeGameServer& g) {
+  g.On("World.Chat", [](FakeGameServer& s, const ReceivedRequest& r) {
+    protocol::JsonValue line;
+    protocol::JsonParse(line, "{}");
+    protocol::JsonSetMember(line, "player_id", kOwnId);
+    protocol::JsonSetMember(line, "nickname", std::string_view("令狐冲"));
+    protocol::JsonSetMember(line, "role_id", 1);
+    protocol::JsonSetMember(line, "level", 60);
+    protocol::JsonSetMember(line, "chat_type", 0);
+    protocol::JsonSetMember(line, "message_type", 0);
+    protocol::JsonSetMember(line, "message", protocol::JsonGetMember(r.fields, "message"));
+    s.SendToClient(r.client, s.Frame("World.Chat", protocol::JsonToText(line)));
+  });
+}
+
+// The multi-player missions with one try left and no room in the hall: an own room a
+// partner joins, its fight won and its box opened.
+void PlayMultiMission(ActivityFixture& a) {
+  a.SetFeature("多人副本", 30);
+  a.Setting("自动多人关卡", true);
+  a.OpenWindow(0, 11, 50, 3600);
+  a.S().events.multi_mission.window = 0;
+  a.S().events.multi_mission.remain_times = 1;
+  a.SetTable(
+      "MultiMissionList",
+      activities::testing::Json(
+          "{'102':" + session::Row(21, {{0, "102"}, {1, "'古墓'"}, {3, "40"}, {19, "8"}}) + "}"));
+  a.SetTable("ItemList", activities::testing::Json("{'301':[301,0,0,0,'玄铁剑']}"));
+  FakeGameServer& g = a.f.game;
+  const std::string own = std::to_string(kOwnId);
+  const auto partner = [](int64_t pid, const char* nick, int ready) {
+    return "{'pid':" + std::to_string(pid) + ",'nick':'" + nick +
+           "','role_id':1,'level':60,'vip_level':0,'is_ready':" + std::to_string(ready) +
+           ",'is_hang':0,'buddy_role_id':0,'fight_beast_id':0,'fashion_id':0}";
+  };
+  g.Reply("Multi_mission.Get_room_list", "Multi_mission.Get_room_list",
+          "{'rooms':[],'remain_times':1,'key':10}");
+  g.On("Multi_mission.Create_room", [own, partner](FakeGameServer& s, const ReceivedRequest& r) {
+    s.SendToClient(r.client, s.Frame("Multi_mission.Create_room", "{}"));
+    s.SendToClient(r.client, s.Frame("Multi_mission.Get_room_info",
+                                     "{'room_id':3000000001,'mission_id':102,'leader_pid':" + own +
+                                         ",'partners':[" + partner(kOwnId, "令狐冲", 1) +
+                                         "],'remain_times':1,'is_pass':0}"));
+    s.SendLater(2000, s.Frame("Multi_mission.Notify_join_partner", partner(kRivalId, "岳不群", 1)));
+    // Another player's line, which the chat room shows.
+    s.SendToClient(r.client, s.Frame("World.Chat",
+                                     "{'player_id':" + std::to_string(kRivalId) +
+                                         ",'nickname':'岳不群','role_id':51,'level':70,"
+                                         "'chat_type':0,'message_type':0,'message':'有人组队吗'}"));
+  });
+  g.Reply("Multi_mission.Notify_ready", "Multi_mission.Notify_ready", "{'pid':" + own + "}");
+  g.Reply("Multi_mission.Clear_blockage", "Multi_mission.Clear_blockage", "{}");
+  g.Reply("Multi_mission.Start_battle", "Battle.Start_battle", a.StartBattle());
+  g.Reply("Multi_mission.Open_box", "Multi_mission.Open_box",
+          "{'award_item_ids':[{'item_id':301}]}");
+  g.Reply("Multi_mission.Leave_room", "Town.Leave", "{'player_id':" + own + "}");
+}
+
+// The twin dragons across servers with one box left: an own room a partner joins, a
+// match, the fight on the cross-server link and its box.
+void PlayHunter(ActivityFixture& a) {
+  a.SetFeature("华山论剑", 30);
+  a.Setting("自动跨服双龙决", true);
+  a.OpenWindow(10, 11, 50, 3600);
+  session::TwinDragonsBlock& b = a.S().events.twin_dragons;
+  b.variant = 10;
+  b.window = 0;
+  b.remain_times = 1;
+  b.blacklist.clear();
+  FakeGameServer& g = a.f.game;
+  g.Reply("Player.Get_cross_server_id", "Player.Get_cross_server_id",
+          "{'activities':[{'sid':55,'index':10}]}");
+  g.Reply("Player.Get_cross_login_info", "Player.Get_cross_login_info",
+          "{'info':'tick','time':'1700000200','hash':'h1'}");
+  g.Reply("Player.Cross_login", "Player.Cross_login", "{'status':1}");
+  g.Reply("Hunter.Get_room_list", "Hunter.Get_room_list", "{'points':0,'had_team':0,'rooms':[]}");
+  g.Reply("Hunter.Create_room", "Hunter.Create_room", "{}");
+  auto infos = std::make_shared<int>(0);
+  g.On("Hunter.Get_room_info", [infos](FakeGameServer& s, const ReceivedRequest& r) {
+    s.SendToClient(r.client, s.Frame("Hunter.Get_room_info",
+                                     "{'room_id':8,'leader_pid':" + std::to_string(kOwnId) +
+                                         ",'partners':[" + Member(kOwnId, "令狐冲", 0) +
+                                         "],'remain_times':" + (++*infos == 1 ? "1" : "0") +
+                                         ",'is_team':0,'team_name':'','team_num':0,"
+                                         "'team_points':0,'team_remain_times':0,"
+                                         "'team_buy_times':0}"));
+  });
+  g.On("Hunter.Notify_ready", [](FakeGameServer& s, const ReceivedRequest& r) {
+    s.SendToClient(r.client,
+                   s.Frame("Hunter.Notify_ready", "{'pid':" + std::to_string(kOwnId) + "}"));
+  });
+  // A partner follows the invitation.
+  g.On("World.Chat", [](FakeGameServer& s, const ReceivedRequest& r) {
+    if (!protocol::JsonMemberText(r.fields, "message").starts_with("CMD_Hunter#")) return;
+    s.SendToClient(r.client, s.Frame("Hunter.Notify_join_partner", Member(kRivalId, "岳不群", 0)));
+    s.SendToClient(r.client,
+                   s.Frame("Hunter.Notify_ready", "{'pid':" + std::to_string(kRivalId) + "}"));
+  });
+  g.On("Hunter.Start_match", [](FakeGameServer& s, const ReceivedRequest& r) {
+    s.SendToClient(r.client, s.Frame("Hunter.Start_match", "{'ok':1}"));
+    s.SendToClient(r.client,
+                   s.Frame("Hunter.Opponent_info",
+                           "{'players':[{'pid':31,'nick':'田伯光','level':70}],"
+                           "'room_id':40,'points':0,'is_attacker':1,'team_name':'青龙队'}"));
+  });
+  g.Reply("Hunter.Cross_Join", "Hunter.Cross_Join", "{}");
+  g.Reply("Hunter.Start_battle", "Battle.Start_battle", a.StartBattle());
+  g.Reply("Hunter.Open_box", "Hunter.Open_box", "{}");
+  g.Reply("Hunter.Cross_leave", "Hunter.Cross_leave", "{}");
+}
+
+TEST(EventPass, TheLogShowsAMultiPlayerMissionAndATwinDragonFightAndTheChatRoomNoInvitation) {
+  ActivityFixture a;
+  ASSERT_TRUE(a.s);
+  a.f.t.ui.chat_room_exists = true;
+  a.PlayTown();
+  a.PlayBattles();
+  EchoChat(a.f.game);
+  PlayMultiMission(a);
+  PlayHunter(a);
+  platform::ProgramTimer auto_play_timer(a.f.clock, [] {});
+
+  OnAutoPlayTimer(auto_play_timer);
+
+  const std::vector<std::string> lines = session::LogLines(a.f.t.ui);
+  EXPECT_TRUE(InOrder(
+      lines, {"[多人关卡]查看信息", "[多人关卡]可挑战最高副本:古墓", "[多人关卡]创建副本:古墓",
+              "[多人关卡]开始挑战", "[战斗]开始", "[多人关卡]开启宝箱", "[多人关卡]获得:玄铁剑;",
+              "[跨服]登录成功", "[双龙决]创建队伍", "[双龙决]岳不群加入队伍",
+              "[双龙决]岳不群已准备", "[双龙决]开始匹配", "[双龙决]匹配到队伍：青龙队",
+              "[双龙决]发起挑战真", "[战斗]开始", "[双龙决]开启宝箱", "[双龙决]退出"}))
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(a.Count("World.Chat"), 2u);
+  // The invitations came back from the world channel and are not shown; another
+  // player's line is.
+  std::string chat;
+  for (const auto& run : a.f.t.ui.runs) {
+    if (run.box == platform::RichTextBox::Chat) chat += run.text;
+  }
+  EXPECT_NE(chat.find("有人组队吗"), std::string::npos);
+  EXPECT_EQ(chat.find("CMD_"), std::string::npos);
+  // Neither event counts as due: the next pass in two minutes.
+  EXPECT_EQ(a.f.t.ui.LabelText(kPassCountdownLabel), "00:02:00");
+}
+
 }  // namespace
 }  // namespace autoplay

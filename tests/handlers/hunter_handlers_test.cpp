@@ -76,7 +76,7 @@ TEST(HunterHandlers, EachActionWritesTheBlockAndLog) {
       R"([{"pid":9007199254740993,"nick":"我"},{"pid":22,"nick":"乙","is_ready":0},)"
       R"({"pid":21,"nick":"甲二"}])";
   const std::vector<Case> cases = {
-      {"create", "Create_room", "{}", 21, nullptr, {}},
+      {"create", "Create_room", "{}", 21, [](Block& b) { b.answered = 1; }, {}},
       {"cross join", "Cross_Join", "{}", 21, [](Block& b) { b.answered = 1; }, {}},
       {"cross leave", "Cross_leave", "{}", 21, [](Block& b) { b.answered = 1; }, {}},
       {"enter room", "Enter_room", "{}", 21, [](Block& b) { b.answered = 1; }, {}},
