@@ -27,4 +27,10 @@ int RequestTownEnter(session::GameSession& s, int32_t town_id) {
   return 1;
 }
 
+int RequestTownGetPlayers(session::GameSession& s, bool cross) {
+  protocol::WaitOptions options;
+  if (cross) options.OnCross();
+  return protocol::SendRequestAndWait(s, "Town", "Get_players", "{}", options);
+}
+
 }  // namespace engine

@@ -14,4 +14,8 @@ int RequestTownLeave(session::GameSession& session);
 // came back are the player's town and the in-town flag set.
 int RequestTownEnter(session::GameSession& session, int32_t town_id);
 
+// Asks for the players of the current town, on the cross-server link when `cross`;
+// 1 when sent.
+int RequestTownGetPlayers(session::GameSession& session, bool cross);
+
 }  // namespace engine
