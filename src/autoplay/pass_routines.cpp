@@ -5,6 +5,7 @@
 
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
+#include "activities/events/run_rabbit_invade.h"
 #include "activities/events/run_swordfight.h"
 
 namespace autoplay {
@@ -15,7 +16,7 @@ namespace {
 std::array<PassRoutine, 9> timed_events = {{
     {"RunSwordfight", events::RunSwordfight},
     {"RunHolyLand", {}},
-    {"RunRabbitInvade", {}},
+    {"RunRabbitInvade", events::RunRabbitInvade},
     {"RunGroupSchool", {}},
     {"RunPeakDuel", {}},
     {"RunChampionship", events::RunChampionship},
