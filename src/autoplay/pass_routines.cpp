@@ -5,6 +5,7 @@
 
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
+#include "activities/events/run_group_school.h"
 #include "activities/events/run_rabbit_invade.h"
 #include "activities/events/run_swordfight.h"
 
@@ -17,7 +18,7 @@ std::array<PassRoutine, 9> timed_events = {{
     {"RunSwordfight", events::RunSwordfight},
     {"RunHolyLand", {}},
     {"RunRabbitInvade", events::RunRabbitInvade},
-    {"RunGroupSchool", {}},
+    {"RunGroupSchool", events::RunGroupSchool},
     {"RunPeakDuel", {}},
     {"RunChampionship", events::RunChampionship},
     {"RunMultiMission", {}},
