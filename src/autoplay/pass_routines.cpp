@@ -6,10 +6,12 @@
 #include "activities/chores/run_daily_helper.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
+#include "activities/events/run_group_school.h"
 #include "activities/events/run_holy_land.h"
 #include "activities/events/run_hunter.h"
 #include "activities/events/run_multi_mission.h"
 #include "activities/events/run_peak_duel.h"
+#include "activities/events/run_rabbit_invade.h"
 #include "activities/events/run_swordfight.h"
 #include "app/program_context.h"
 #include "engine/battle_queue.h"
@@ -22,8 +24,8 @@ namespace {
 std::array<PassRoutine, 9> timed_events = {{
     {"RunSwordfight", events::RunSwordfight},
     {"RunHolyLand", events::RunHolyLand},
-    {"RunRabbitInvade", {}},
-    {"RunGroupSchool", {}},
+    {"RunRabbitInvade", events::RunRabbitInvade},
+    {"RunGroupSchool", events::RunGroupSchool},
     {"RunPeakDuel", events::RunPeakDuel},
     {"RunChampionship", events::RunChampionship},
     {"RunMultiMission", events::RunMultiMission},

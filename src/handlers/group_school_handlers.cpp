@@ -147,7 +147,7 @@ void OnGroupSchoolNotifyQuestionInfo(session::GameSession& session,
   if (!session::SettingBool(session.settings, "自动帮派学院") || b.sit_state == 1) return;
   Question q{b.question_index, b.question_id, {b.answer_a, b.answer_b, b.answer_c, b.answer_d}};
   RunUnlessBusy(
-      session, "Group_school.Notify_question_info",
+      session, kQuestionAnswerGuard,
       [q = std::move(q)](session::GameSession& s) { AnswerQuestion(s, q); }, kMaxPendingQuestions);
 }
 

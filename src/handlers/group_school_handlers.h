@@ -1,11 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "protocol/json_value.h"
 #include "session/game_session.h"
 
 namespace handlers {
+
+// The busy guard under which a pushed question is answered, its pause included.
+inline constexpr std::string_view kQuestionAnswerGuard = "Group_school.Notify_question_info";
 
 // The guild school's switch: the class's state and the automatic quiz.
 void HandleGroupSchoolResponse(session::GameSession& session, const std::string& action,

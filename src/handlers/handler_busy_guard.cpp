@@ -77,4 +77,10 @@ void RunUnlessBusy(session::GameSession& session, std::string_view handler, Hand
   if (!entry.pending.empty()) ScheduleKeptArrivals(session, std::string(handler));
 }
 
+bool HandlerHolds(const session::GameSession& session, std::string_view handler) {
+  const auto found = session.busy_handlers.find(handler);
+  return found != session.busy_handlers.end() &&
+         (found->second.busy || !found->second.pending.empty());
+}
+
 }  // namespace handlers

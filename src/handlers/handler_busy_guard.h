@@ -23,4 +23,7 @@ constexpr size_t kMaxPendingArrivals = 64;
 void RunUnlessBusy(session::GameSession& session, std::string_view handler, HandlerWork work,
                    size_t max_pending = kMaxPendingArrivals);
 
+// Whether the handler runs or keeps arrivals: work it has taken on is not done yet.
+bool HandlerHolds(const session::GameSession& session, std::string_view handler);
+
 }  // namespace handlers

@@ -17,11 +17,15 @@ namespace autoplay {
 struct LoopFixture {
   LoopFixture() : s(session::ConnectedSession(f)) {}
 
-  // Makes the guild school due (or not): a timed event that the loop tests for.
+  // Makes the guild school due (or not): a timed event that the loop tests for. Its
+  // routine stays out of the pass, which would otherwise go to the class and close it.
   void SetEventDue(bool due) {
     session::SetSettingBool(s->settings, "自动帮派学院", true);
     s->group.group_id = 3;
     s->events.guild_school.window = due ? 0 : -1;
+    if (!school_left_out) {
+      school_left_out = std::make_unique<ScopedPassRoutine>("RunGroupSchool", [](auto&) {});
+    }
   }
   // The keep-alives the server received: Player frames of an action it does not know.
   int KeepAlives() const {
@@ -43,6 +47,7 @@ struct LoopFixture {
   session::RoadFixture f;
   std::shared_ptr<session::GameSession> s;
   platform::ProgramTimer auto_play_timer{f.clock, [] {}};
+  std::unique_ptr<ScopedPassRoutine> school_left_out;
   std::vector<std::unique_ptr<platform::ProgramTimer>> later;
 };
 

@@ -126,5 +126,22 @@ TEST(HandlerBusyGuard, ASharedSessionsKeptArrivalsRunOnePerEventPassInOrder) {
   EXPECT_EQ(t.events.back(), "5-");
 }
 
+TEST(HandlerBusyGuard, HoldsWhileItsWorkRunsOrArrivalsWaitForIt) {
+  auto s = session::MakeBlankSession();
+  EXPECT_FALSE(HandlerHolds(*s, "M.A"));
+  std::vector<bool> seen;
+  RunUnlessBusy(*s, "M.A", [&](session::GameSession& g) {
+    seen.push_back(HandlerHolds(g, "M.A"));
+    seen.push_back(HandlerHolds(g, "M.B"));
+    RunUnlessBusy(g, "M.A",
+                  [&](session::GameSession& h) { seen.push_back(HandlerHolds(h, "M.A")); });
+  });
+  // Returned, with one arrival kept for the next pass of the event loop.
+  seen.push_back(HandlerHolds(*s, "M.A"));
+  platform::PumpEventsOnce();
+  seen.push_back(HandlerHolds(*s, "M.A"));
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true, true, false}));
+}
+
 }  // namespace
 }  // namespace handlers

@@ -39,8 +39,8 @@ TEST(SharedAnswerSlot, ACallerReadsItsOwnAnswerWhateverLandsInTheSlotDuringItsWa
        "'answer_d':'丁'}",
        [](const session::GameSession& s) { return s.events.guild_school.question_id == 31; }},
       {"the school's entry, kept in the same slot", "Group_school.Enter",
-       "{'question_index':2,'question_id':32,'answer_a':'甲','answer_b':'乙','answer_c':'丙',"
-       "'answer_d':'丁'}",
+       "{'end_time':1700022000,'open_time':1700020800,'question_index':2,'question_id':32,"
+       "'answer_a':'甲','answer_b':'乙','answer_c':'丙','answer_d':'丁','players':[]}",
        [](const session::GameSession& s) { return s.events.guild_school.question_id == 32; }},
       {"another request's answer, kept in the same slot", "Convoy.Get_all_ship",
        "{'ships':[],'ship_id':0,'convoy_num':1,'rob_num':0,'group_name':'青龙帮'}",
