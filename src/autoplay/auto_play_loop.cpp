@@ -8,6 +8,7 @@
 #include "engine/event_schedule.h"
 #include "engine/reset_follow_ups.h"
 #include "engine/second_tick.h"
+#include "handlers/growth_requests.h"
 #include "handlers/handler_family.h"
 #include "link/keep_alive.h"
 #include "link/send_and_wait.h"
@@ -48,11 +49,6 @@ int RequestPlayerInfo(session::GameSession& session) {
   return protocol::SendRequestAndWait(session, "Player", "Info", "{}");
 }
 
-int RequestRoleGetModuleFighterNum(session::GameSession& session, int fighter_type) {
-  return protocol::SendRequestAndWait(session, "Role", "Get_module_fighter_num",
-                                      handlers::RequestParams({{"fighter_type", fighter_type}}));
-}
-
 void RunSweepWait() {
   if (auto s = Current(); !s || s->timers.sweep_countdown <= 0) {
     return;
@@ -85,7 +81,7 @@ void RunPass() {
   if (auto s = Current()) SendLoopKeepAlive(*s);
   if (auto s = Current(); s && s->run_state.refresh_player_info != 0) {
     RequestPlayerInfo(*s);
-    if (auto after = Current()) RequestRoleGetModuleFighterNum(*after, 0);
+    if (auto after = Current()) handlers::RequestRoleGetModuleFighterNum(*after, 0);
   }
   if (auto s = Current()) engine::RunResetFollowUps(*s);
   RunRoutines(TimedEventRoutines());

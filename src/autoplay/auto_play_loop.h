@@ -29,8 +29,6 @@ int SendLoopKeepAlive(session::GameSession& session);
 
 // Player.Info with "{}"; the request's result.
 int RequestPlayerInfo(session::GameSession& session);
-// Role.Get_module_fighter_num for a fighter type; the request's result.
-int RequestRoleGetModuleFighterNum(session::GameSession& session, int fighter_type);
 
 // The wait between the timed events and the rest of a pass: while the sweep
 // countdown runs, no timed event is due, the loop is on and the link is up.

@@ -40,6 +40,25 @@ int RequestTeamCooperate(session::GameSession& s) {
   return Send(s, "Role", "Get_team_cooperate", "{}");
 }
 
+int RequestRoleGetSkeleton(session::GameSession& s, int32_t role_id) {
+  return Send(s, "Role", "Get_skeleton", RequestParams({{"role_id", role_id}}));
+}
+
+int RequestRoleTrainSkeleton(session::GameSession& s, int32_t pos, int32_t train_type,
+                             int32_t role_id) {
+  return Send(s, "Role", "Train_skeleton",
+              RequestParams({{"pos", pos}, {"train_type", train_type}, {"role_id", role_id}}));
+}
+
+int RequestRoleSaveSkeleton(session::GameSession& s, int32_t role_id, int32_t is_save) {
+  return Send(s, "Role", "Save_skeleton",
+              RequestParams({{"role_id", role_id}, {"is_save", is_save}}));
+}
+
+int RequestRoleGetModuleFighterNum(session::GameSession& s, int fighter_type) {
+  return Send(s, "Role", "Get_module_fighter_num", RequestParams({{"fighter_type", fighter_type}}));
+}
+
 int RequestGroupGetStudyInfo(session::GameSession& s) {
   return Send(s, "Group", "Get_study_info", "{}");
 }

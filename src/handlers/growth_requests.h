@@ -13,6 +13,13 @@ int RequestGroupDetailedInfo(session::GameSession& session);
 // The player's own role when `given` is 0.
 int RequestRoleGetRoleInfo(session::GameSession& session, int32_t role_id, int given);
 int RequestTeamCooperate(session::GameSession& session);
+// Skeleton training; `is_save` 1 keeps the pending values.
+int RequestRoleGetSkeleton(session::GameSession& session, int32_t role_id);
+int RequestRoleTrainSkeleton(session::GameSession& session, int32_t pos, int32_t train_type,
+                             int32_t role_id);
+int RequestRoleSaveSkeleton(session::GameSession& session, int32_t role_id, int32_t is_save);
+// The fight number of a module's fighters; nothing reads the answer but its handler.
+int RequestRoleGetModuleFighterNum(session::GameSession& session, int fighter_type);
 int RequestGroupGetStudyInfo(session::GameSession& session);
 int RequestChallengeHeroInfo(session::GameSession& session);
 // Sets the numeric result to -1 first.
