@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "activities/chores/run_daily_helper.h"
+#include "activities/combat/run_despair_land.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_holy_land.h"
@@ -48,7 +49,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunPartnerTraining", {}},
     {"RunBaseSkills", {}},
     {"RunEquipmentStrengthen", {}},
-    {"RunDespairLand", {}},
+    {"RunDespairLand", combat::RunDespairLand},
     {"RunArena", {}},
     {"RunConvoyEscort", {}},
     {"RunConvoyRobbing", {}},
