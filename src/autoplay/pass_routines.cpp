@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "activities/chores/run_daily_helper.h"
+#include "activities/combat/run_arena.h"
 #include "activities/combat/run_despair_land.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
@@ -50,7 +51,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunBaseSkills", {}},
     {"RunEquipmentStrengthen", {}},
     {"RunDespairLand", combat::RunDespairLand},
-    {"RunArena", {}},
+    {"RunArena", combat::RunArena},
     {"RunConvoyEscort", {}},
     {"RunConvoyRobbing", {}},
     {"RunChopGoblin", {}},
