@@ -5,6 +5,7 @@
 
 #include "activities/chores/run_daily_helper.h"
 #include "activities/combat/run_arena.h"
+#include "activities/combat/run_convoy_escort.h"
 #include "activities/combat/run_despair_land.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
@@ -52,7 +53,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunEquipmentStrengthen", {}},
     {"RunDespairLand", combat::RunDespairLand},
     {"RunArena", combat::RunArena},
-    {"RunConvoyEscort", {}},
+    {"RunConvoyEscort", combat::RunConvoyEscort},
     {"RunConvoyRobbing", {}},
     {"RunChopGoblin", {}},
     {"RunTrial", {}},
