@@ -6,6 +6,7 @@
 #include "activities/chores/run_daily_helper.h"
 #include "activities/combat/run_arena.h"
 #include "activities/combat/run_convoy_escort.h"
+#include "activities/combat/run_convoy_robbing.h"
 #include "activities/combat/run_despair_land.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
@@ -54,7 +55,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunDespairLand", combat::RunDespairLand},
     {"RunArena", combat::RunArena},
     {"RunConvoyEscort", combat::RunConvoyEscort},
-    {"RunConvoyRobbing", {}},
+    {"RunConvoyRobbing", combat::RunConvoyRobbing},
     {"RunChopGoblin", {}},
     {"RunTrial", {}},
     {"RunGhostResolve", {}},
