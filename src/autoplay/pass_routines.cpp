@@ -4,6 +4,10 @@
 #include <utility>
 
 #include "activities/chores/run_daily_helper.h"
+#include "activities/combat/run_arena.h"
+#include "activities/combat/run_convoy_escort.h"
+#include "activities/combat/run_convoy_robbing.h"
+#include "activities/combat/run_despair_land.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_group_school.h"
@@ -52,10 +56,10 @@ std::array<PassRoutine, 39> later = {{
     {"RunPartnerTraining", {}},
     {"RunBaseSkills", {}},
     {"RunEquipmentStrengthen", {}},
-    {"RunDespairLand", {}},
-    {"RunArena", {}},
-    {"RunConvoyEscort", {}},
-    {"RunConvoyRobbing", {}},
+    {"RunDespairLand", combat::RunDespairLand},
+    {"RunArena", combat::RunArena},
+    {"RunConvoyEscort", combat::RunConvoyEscort},
+    {"RunConvoyRobbing", combat::RunConvoyRobbing},
     {"RunChopGoblin", {}},
     {"RunTrial", {}},
     {"RunGhostResolve", {}},
