@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "activities/chores/run_daily_helper.h"
+#include "activities/chores/run_npc_talk.h"
+#include "activities/chores/run_prison_rabbit.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_holy_land.h"
@@ -31,8 +33,8 @@ std::array<PassRoutine, 9> timed_events = {{
 
 std::array<PassRoutine, 39> later = {{
     {"RunDailyHelper", chores::RunDailyHelper},
-    {"RunPrisonRabbit", {}},
-    {"RunNpcTalk", {}},
+    {"RunPrisonRabbit", chores::RunPrisonRabbit},
+    {"RunNpcTalk", chores::RunNpcTalk},
     {"RunSoulLock", {}},
     {"RunSwordSoul", {}},
     {"RunArraySoul", {}},
