@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "activities/chores/run_daily_helper.h"
+#include "activities/chores/run_kendo.h"
 #include "activities/chores/run_npc_talk.h"
 #include "activities/chores/run_prison_rabbit.h"
+#include "activities/chores/run_world_situation.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_holy_land.h"
@@ -62,8 +64,8 @@ std::array<PassRoutine, 39> later = {{
     {"RunMainQuest", {}},
     {"RunSideQuests", {}},
     {"RunDailyBounty", {}},
-    {"RunKendo", {}},
-    {"RunWorldSituation", {}},
+    {"RunKendo", chores::RunKendo},
+    {"RunWorldSituation", chores::RunWorldSituation},
     {"RunMail", {}},
     {"RunBagActions", {}},
     {"RunHeroMissions", {}},
