@@ -5,7 +5,9 @@
 
 #include "activities/chores/run_daily_helper.h"
 #include "activities/chores/run_kendo.h"
+#include "activities/chores/run_mission_sweep.h"
 #include "activities/chores/run_npc_talk.h"
+#include "activities/chores/run_practice.h"
 #include "activities/chores/run_prison_rabbit.h"
 #include "activities/chores/run_world_situation.h"
 #include "activities/events/run_camp.h"
@@ -69,8 +71,8 @@ std::array<PassRoutine, 39> later = {{
     {"RunMail", {}},
     {"RunBagActions", {}},
     {"RunHeroMissions", {}},
-    {"RunMissionSweep", {}},
-    {"RunPractice", {}},
+    {"RunMissionSweep", chores::RunMissionSweep},
+    {"RunPractice", chores::RunPractice},
     {"RunCrossContest", {}},
     {"RunPanning", {}},
 }};
