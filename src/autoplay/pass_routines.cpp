@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "activities/chores/run_daily_bounty.h"
 #include "activities/chores/run_daily_helper.h"
 #include "activities/chores/run_kendo.h"
 #include "activities/chores/run_mission_sweep.h"
@@ -65,7 +66,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunRabbitTreasure", {}},
     {"RunMainQuest", {}},
     {"RunSideQuests", {}},
-    {"RunDailyBounty", {}},
+    {"RunDailyBounty", chores::RunDailyBounty},
     {"RunKendo", chores::RunKendo},
     {"RunWorldSituation", chores::RunWorldSituation},
     {"RunMail", {}},
