@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "activities/chores/run_black_market.h"
 #include "activities/chores/run_daily_bounty.h"
 #include "activities/chores/run_daily_helper.h"
 #include "activities/chores/run_kendo.h"
@@ -50,7 +51,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunPaint", {}},
     {"RunSkillBookVisit", {}},
     {"RunSkeletonTraining", {}},
-    {"RunBlackMarket", {}},
+    {"RunBlackMarket", chores::RunBlackMarket},
     {"RunTeamCooperation", {}},
     {"RunPartnerTraining", {}},
     {"RunBaseSkills", {}},
