@@ -3,7 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "activities/chores/run_black_market.h"
+#include "activities/chores/run_daily_bounty.h"
 #include "activities/chores/run_daily_helper.h"
+#include "activities/chores/run_kendo.h"
+#include "activities/chores/run_mission_sweep.h"
+#include "activities/chores/run_npc_talk.h"
+#include "activities/chores/run_practice.h"
+#include "activities/chores/run_prison_rabbit.h"
+#include "activities/chores/run_world_situation.h"
 #include "activities/combat/run_arena.h"
 #include "activities/combat/run_convoy_escort.h"
 #include "activities/combat/run_convoy_robbing.h"
@@ -39,8 +47,8 @@ std::array<PassRoutine, 9> timed_events = {{
 
 std::array<PassRoutine, 39> later = {{
     {"RunDailyHelper", chores::RunDailyHelper},
-    {"RunPrisonRabbit", {}},
-    {"RunNpcTalk", {}},
+    {"RunPrisonRabbit", chores::RunPrisonRabbit},
+    {"RunNpcTalk", chores::RunNpcTalk},
     {"RunSoulLock", {}},
     {"RunSwordSoul", {}},
     {"RunArraySoul", {}},
@@ -51,7 +59,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunPaint", {}},
     {"RunSkillBookVisit", {}},
     {"RunSkeletonTraining", {}},
-    {"RunBlackMarket", {}},
+    {"RunBlackMarket", chores::RunBlackMarket},
     {"RunTeamCooperation", {}},
     {"RunPartnerTraining", {}},
     {"RunBaseSkills", {}},
@@ -67,14 +75,14 @@ std::array<PassRoutine, 39> later = {{
     {"RunRabbitTreasure", {}},
     {"RunMainQuest", {}},
     {"RunSideQuests", {}},
-    {"RunDailyBounty", {}},
-    {"RunKendo", {}},
-    {"RunWorldSituation", {}},
+    {"RunDailyBounty", chores::RunDailyBounty},
+    {"RunKendo", chores::RunKendo},
+    {"RunWorldSituation", chores::RunWorldSituation},
     {"RunMail", {}},
     {"RunBagActions", {}},
     {"RunHeroMissions", {}},
-    {"RunMissionSweep", {}},
-    {"RunPractice", {}},
+    {"RunMissionSweep", chores::RunMissionSweep},
+    {"RunPractice", chores::RunPractice},
     {"RunCrossContest", {}},
     {"RunPanning", {}},
 }};

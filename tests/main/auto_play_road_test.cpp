@@ -49,6 +49,8 @@ TEST(AutoPlayRoad, LoginStartPassLostLinkReloginNextPassOnTheNewLink) {
   autoplay::ScopedPassRoutine panning("RunPanning", [&](std::shared_ptr<session::GameSession>& s) {
     visits.push_back({"RunPanning", s->state, pass});
   });
+  // Built routines that would ask the server on this account's first passes rest here.
+  autoplay::ScopedPassRoutine kendo("RunKendo", [](std::shared_ptr<session::GameSession>&) {});
   // The first pass's request loses the link.
   bool dropped = false;
   f.game.On("Player.Check",
