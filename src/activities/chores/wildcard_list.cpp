@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/text_encoding.h"
-
 namespace chores {
 
 namespace {
@@ -22,14 +20,15 @@ bool Matches(const std::string& entry, const std::string& name) {
 
 bool MatchWildcardList(std::string_view list, std::string_view name) {
   if (list.find('*') == std::string_view::npos) return false;
-  const std::string gbk_list = platform::Utf8ToGbk(list);
-  const std::string gbk_name = platform::Utf8ToGbk(name);
+  // On UTF-8 a byte match of whole characters starts and ends on character bounds; on
+  // GBK a trailing byte can pass for an ASCII letter or half of another character.
+  const std::string text(name);
   size_t start = 0;
-  while (start <= gbk_list.size()) {
-    size_t end = gbk_list.find(',', start);
-    if (end == std::string::npos) end = gbk_list.size();
-    const std::string entry = gbk_list.substr(start, end - start);
-    if (!entry.empty() && Matches(entry, gbk_name)) return true;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string entry(list.substr(start, end - start));
+    if (!entry.empty() && Matches(entry, text)) return true;
     start = end + 1;
   }
   return false;

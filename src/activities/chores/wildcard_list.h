@@ -5,8 +5,8 @@
 namespace chores {
 
 // Whether `name` matches an entry of a comma-separated list that holds a "*" somewhere:
-// the entry itself, "*" + a suffix or a prefix + "*". Entries are not trimmed; bytes are
-// compared as the game's GBK text, so "*" + one Chinese character compares two bytes.
+// the entry itself, "*" + a suffix or a prefix + "*". Entries are not trimmed; the texts
+// are compared as UTF-8, whole characters against whole characters.
 bool MatchWildcardList(std::string_view list, std::string_view name);
 
 }  // namespace chores

@@ -23,6 +23,11 @@ TEST(MatchWildcardList, PatternsOfTheList) {
       {"阅历值, *丹", "大还丹", false},  // no blank trimmed: " *丹" wants " " before it
       {",,*草,", "还魂草", true},        // empty entries are skipped
       {"*魂草", "草", false},            // longer than the name
+      {"*魂草", "", false},
+      // In GBK 丟 ends in the byte of "G": only whole characters match.
+      {"*G", "金丟", false},
+      {"*G", "金G", true},
+      {"丟*", "丟G", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.list) + " / " + c.name);
