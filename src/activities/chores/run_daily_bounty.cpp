@@ -37,6 +37,24 @@ protocol::JsonValue List(session::GameSession& s, const char* member) {
   return protocol::JsonGetMember(Rewards(s), member);
 }
 
+// Where the entry of a reward stands now: answers and pushes replace the lists while a
+// battle is fought, so a place noted before it may hold another entry by then.
+int FindReward(const protocol::JsonValue& list, int32_t id) {
+  const int n = protocol::JsonArrayLength(list);
+  for (int i = 0; i < n; ++i) {
+    if (handlers::ReadInt(protocol::JsonArrayElement(list, i), "reward_id") == id) return i;
+  }
+  return -1;
+}
+
+// Removes the reward's entry; false when the list no longer holds it.
+bool DeleteReward(protocol::JsonValue list, int32_t id) {
+  const int at = FindReward(list, id);
+  if (at < 0) return false;
+  protocol::JsonArrayDelete(list, at);
+  return true;
+}
+
 // Entering the town the player stands in comes first, as in the game's client.
 bool Refresh(session::GameSession& s) {
   engine::RequestTownEnter(s, s.player.town_id);
@@ -68,8 +86,7 @@ bool DailyBounties(session::GameSession& s) {
       if (!CanGoOn(s)) return false;
       if (s.battle.status == 1) {
         --s.counters.bounty_awards;
-        protocol::JsonValue list = List(s, "daily_reward");
-        protocol::JsonArrayDelete(list, i);
+        DeleteReward(List(s, "daily_reward"), id);
         protocol::JsonSetMember(Rewards(s), "award_num", s.counters.bounty_awards);
       }
     }
@@ -103,9 +120,15 @@ bool LimitedTimeKills(session::GameSession& s) {
     engine::RunBattle(s, type, id);
     if (!CanGoOn(s)) return false;
     if (s.battle.status == 1) {
-      // The next entry moves into this place.
+      // The next entry moves into the won one's place.
       protocol::JsonValue list = List(s, "limit_time_reward");
-      protocol::JsonArrayDelete(list, j);
+      const int at = FindReward(list, id);
+      if (at < 0) {
+        ++j;
+      } else {
+        protocol::JsonArrayDelete(list, at);
+        j = at;
+      }
       continue;
     }
     if (s.battle.status == 2) engine::AddDefeatRecord(s, type, id, -1);

@@ -113,7 +113,8 @@ void RunMissionSweep(std::shared_ptr<session::GameSession>& current) {
                "副本扫荡时间：" +
                    engine::ConvertClockText(static_cast<long long>(s.timers.sweep_countdown)));
   // The tick counts the countdown down; Raid.Stop's answer zeroes it.
-  while (s.timers.sweep_countdown >= 1) {
+  // The user's stop ends the wait too: the pass is to end soon after.
+  while (s.timers.sweep_countdown >= 1 && s.state == 3) {
     if (!events::WaitStep(s, kWaitStepMs)) return;
     if (engine::IsTimedEventDue(s) != 0) {
       events::RequestRaidStop(s);

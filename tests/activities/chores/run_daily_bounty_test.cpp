@@ -16,6 +16,8 @@ namespace {
 using testing::ChoresFixture;
 using testing::Json;
 using testing::PlayFights;
+using testing_support::FakeGameServer;
+using testing_support::ReceivedRequest;
 
 constexpr int32_t kNoon = activities::testing::kNoon;
 constexpr int kReward = 3;
@@ -149,6 +151,32 @@ TEST(RunDailyBounty, AWonLimitedTargetLetsTheNextMoveUpAndALossIsRecorded) {
                 protocol::JsonGetMember(a.S().responses.reward_list, "limit_time_reward")),
             protocol::JsonToText(Json("[" + Limited(12, kNoon + 3600) + "]")));
   EXPECT_EQ(engine::IsBlockedByDefeatRecord(a.S(), kReward, 12, -1), 1);
+}
+
+TEST(RunDailyBounty, AListReplacedDuringABattleLosesTheWonEntryNotTheOneInItsPlace) {
+  ChoresFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  a.Setting("自动限时击杀", true);
+  a.S().responses.reward_list =
+      Json(Rewards(0, "", Limited(11, kNoon + 3600) + "," + Limited(12, kNoon + 3600), 0));
+  PlayFights(a, {1, 1});
+  // While the first target is fought, a new list puts another target in front.
+  a.f.game.On("Battle.Start_battle", [&a](FakeGameServer&, const ReceivedRequest& r) {
+    if (protocol::JsonMemberInt(r.fields, "battle_id") != 11) return;
+    a.S().responses.reward_list =
+        Json(Rewards(0, "",
+                     Limited(10, kNoon + 3600) + "," + Limited(11, kNoon + 3600) + "," +
+                         Limited(12, kNoon + 3600),
+                     0));
+  });
+
+  RunDailyBounty(a.s);
+
+  EXPECT_EQ(a.Values("Battle.Start_battle", "battle_id"), (std::vector<int64_t>{11, 12}));
+  EXPECT_EQ(protocol::JsonToText(
+                protocol::JsonGetMember(a.S().responses.reward_list, "limit_time_reward")),
+            protocol::JsonToText(Json("[" + Limited(10, kNoon + 3600) + "]")));
 }
 
 TEST(RunDailyBounty, AnExpiredLimitedTargetIsNotFoughtAndTheListIsAskedForOnce) {

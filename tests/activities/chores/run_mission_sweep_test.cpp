@@ -220,5 +220,28 @@ TEST(RunMissionSweep, ATimedEventDueDuringTheSweepStopsIt) {
   EXPECT_LT(a.Now() - before, 30'000);
 }
 
+TEST(RunMissionSweep, TheUsersStopOrALostLinkEndsTheWait) {
+  struct Case {
+    const char* name;
+    int state_after_start;
+  };
+  for (const Case& c : {Case{"停止挂机", 2}, Case{"link lost", 4}}) {
+    SCOPED_TRACE(c.name);
+    ChoresFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    a.f.game.On("Raid.Start", [&a, &c](FakeGameServer&, const ReceivedRequest&) {
+      a.S().state = c.state_after_start;
+    });
+    const int64_t before = a.Now();
+
+    RunMissionSweep(a.s);
+
+    // Three sweeps would hold the pass 90 s.
+    EXPECT_LT(a.Now() - before, 5'000);
+    EXPECT_EQ(a.Requests(), (std::vector<std::string>{"Town.Enter", "Raid.Start"}));
+  }
+}
+
 }  // namespace
 }  // namespace chores
