@@ -1,5 +1,6 @@
 // What the user sees of the daily chores in the real main window, offscreen: the friend
-// pickers after a login, and the log box after 开始挂机 ran a pass.
+// pickers after a login, and the log box after 开始挂机 ran a pass. With PV_PANEL_SHOTS
+// set to a folder, the window after the pass is saved there as a picture.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -150,6 +151,8 @@ TEST(DailyChoresRoad, After开始挂机TheLogBoxShowsTheChoresOfThePass) {
           "'role_id':1,'level':45,'fashion_id':0,'weapon_id':0,'group_name':'青龙帮'}");
 
   InstallLoopHooks(r.window);
+  const QString shots = qEnvironmentVariable("PV_PANEL_SHOTS");
+  if (!shots.isEmpty()) r.window.show();
   QAction* start = ui::TopToolbarItem(r.window, ui::kStartStopItem);
   ASSERT_NE(start, nullptr);
   start->trigger();  // the first pass runs inside the click
@@ -166,6 +169,8 @@ TEST(DailyChoresRoad, After开始挂机TheLogBoxShowsTheChoresOfThePass) {
   }
   EXPECT_EQ(s.run_state.daily_helper_done, 1);
   EXPECT_EQ(s.run_state.pass_busy, 0);
+  // With PV_PANEL_SHOTS set to a folder, the window after the pass is saved there.
+  if (!shots.isEmpty()) r.window.grab().save(shots + "/daily-chores-pass.png");
 }
 
 }  // namespace
