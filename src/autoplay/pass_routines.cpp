@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "activities/chores/run_daily_helper.h"
+#include "activities/chores/run_mail.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_group_school.h"
@@ -66,7 +67,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunDailyBounty", {}},
     {"RunKendo", {}},
     {"RunWorldSituation", {}},
-    {"RunMail", {}},
+    {"RunMail", chores::RunMail},
     {"RunBagActions", {}},
     {"RunHeroMissions", {}},
     {"RunMissionSweep", {}},
