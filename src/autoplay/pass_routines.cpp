@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "activities/chores/run_bag_actions.h"
 #include "activities/chores/run_daily_helper.h"
 #include "activities/chores/run_mail.h"
 #include "activities/events/run_camp.h"
@@ -68,7 +69,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunKendo", {}},
     {"RunWorldSituation", {}},
     {"RunMail", chores::RunMail},
-    {"RunBagActions", {}},
+    {"RunBagActions", chores::RunBagActions},
     {"RunHeroMissions", {}},
     {"RunMissionSweep", {}},
     {"RunPractice", {}},
