@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "activities/chores/run_bag_actions.h"
+#include "activities/chores/run_cross_contest.h"
 #include "activities/chores/run_daily_helper.h"
 #include "activities/chores/run_mail.h"
 #include "activities/events/run_camp.h"
@@ -73,7 +74,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunHeroMissions", {}},
     {"RunMissionSweep", {}},
     {"RunPractice", {}},
-    {"RunCrossContest", {}},
+    {"RunCrossContest", chores::RunCrossContest},
     {"RunPanning", {}},
 }};
 
