@@ -7,6 +7,7 @@
 #include "activities/chores/run_cross_contest.h"
 #include "activities/chores/run_daily_helper.h"
 #include "activities/chores/run_mail.h"
+#include "activities/chores/run_panning.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_group_school.h"
@@ -75,7 +76,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunMissionSweep", {}},
     {"RunPractice", {}},
     {"RunCrossContest", chores::RunCrossContest},
-    {"RunPanning", {}},
+    {"RunPanning", chores::RunPanning},
 }};
 
 // The peak duel's start notification places the bet at once (outside battles), on the
