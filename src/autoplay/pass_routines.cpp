@@ -3,12 +3,16 @@
 #include <array>
 #include <utility>
 
+#include "activities/chores/run_bag_actions.h"
 #include "activities/chores/run_black_market.h"
+#include "activities/chores/run_cross_contest.h"
 #include "activities/chores/run_daily_bounty.h"
 #include "activities/chores/run_daily_helper.h"
 #include "activities/chores/run_kendo.h"
+#include "activities/chores/run_mail.h"
 #include "activities/chores/run_mission_sweep.h"
 #include "activities/chores/run_npc_talk.h"
+#include "activities/chores/run_panning.h"
 #include "activities/chores/run_practice.h"
 #include "activities/chores/run_prison_rabbit.h"
 #include "activities/chores/run_world_situation.h"
@@ -78,13 +82,13 @@ std::array<PassRoutine, 39> later = {{
     {"RunDailyBounty", chores::RunDailyBounty},
     {"RunKendo", chores::RunKendo},
     {"RunWorldSituation", chores::RunWorldSituation},
-    {"RunMail", {}},
-    {"RunBagActions", {}},
+    {"RunMail", chores::RunMail},
+    {"RunBagActions", chores::RunBagActions},
     {"RunHeroMissions", {}},
     {"RunMissionSweep", chores::RunMissionSweep},
     {"RunPractice", chores::RunPractice},
-    {"RunCrossContest", {}},
-    {"RunPanning", {}},
+    {"RunCrossContest", chores::RunCrossContest},
+    {"RunPanning", chores::RunPanning},
 }};
 
 // The peak duel's start notification places the bet at once (outside battles), on the

@@ -47,6 +47,7 @@ class LeftReleaseWatch final : public QObject {
 void ConnectPanelHandlers(QWidget& root) {
   OnClick(root, "人物刷新按钮", OnRefreshPartnersClicked);
   OnClick(root, "人物刷新选中按钮", OnRefreshSelectedPartnerClicked);
+  OnClick(root, "培养_开始按钮", OnCopperTrainingClicked);
   OnClick(root, "黑市刷新按钮", OnBlackMarketRefreshClicked);
   OnClick(root, "黑市购买按钮", OnBlackMarketBuyClicked);
   OnClick(root, "物品刷新按钮", OnItemRefreshClicked);

@@ -1,11 +1,17 @@
 #include "ui/partner_panel.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <vector>
 
+#include "activities/chores/copper_training.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/growth_requests.h"
 #include "platform/services.h"
 #include "ui/panel_controls.h"
+#include "ui/player_panel.h"
 
 namespace ui {
 
@@ -121,6 +127,33 @@ void OnRefreshSelectedPartnerClicked(QWidget& root) {
   }
   RefreshPartnerRoleInfo(*s, static_cast<int32_t>(RowValue(row)), true);
   RefreshPartnerLists(root, *s);
+}
+
+void OnCopperTrainingClicked(QWidget& root) {
+  std::shared_ptr<session::GameSession> s = SessionInGame();
+  if (!s) return;
+  // The window may close inside one of the run's waits.
+  QPointer<QWidget> window(&root);
+  QPointer<QPushButton> button(FindControl<QPushButton>(root, "培养_开始按钮"));
+  QPointer<QComboBox> partners(FindControl<QComboBox>(root, "培养_伙伴框"));
+  QPointer<QLineEdit> budget(FindControl<QLineEdit>(root, "培养_费用框"));
+  chores::TrainingControls controls;
+  controls.caption = [button] { return button ? button->text().toStdString() : std::string(); };
+  controls.set_caption = [button](const std::string& text) {
+    if (button) button->setText(QText(text));
+  };
+  controls.partner = [partners]() -> std::optional<int64_t> {
+    if (!partners || partners->currentIndex() < 0) return std::nullopt;
+    return partners->currentData().toLongLong();
+  };
+  controls.budget_text = [budget] { return budget ? budget->text().toStdString() : std::string(); };
+  controls.focus_budget = [budget] {
+    if (budget) budget->setFocus();
+  };
+  controls.refresh_player_panel = [window] {
+    if (auto current = SessionInGame(); window && current) RefreshPlayerPanel(*window, *current);
+  };
+  chores::OnTrainingButtonClicked(s, controls);
 }
 
 }  // namespace ui

@@ -32,5 +32,7 @@ void RefreshPartnerLists(QWidget& root, const session::GameSession& session);
 // 人物刷新按钮 and 人物刷新选中按钮: in game only.
 void OnRefreshPartnersClicked(QWidget& root);
 void OnRefreshSelectedPartnerClicked(QWidget& root);
+// 培养_开始按钮: the copper training command over the 一键铜币培养 group's controls.
+void OnCopperTrainingClicked(QWidget& root);
 
 }  // namespace ui

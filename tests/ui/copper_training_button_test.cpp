@@ -1,0 +1,122 @@
+// 培养_开始按钮 of the 一键铜币培养 group, clicked for real, against the fake game server.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "panel_game_fixture.h"
+#include "ui/partner_panel.h"
+
+namespace ui {
+namespace {
+
+using handlers::testing::SetTable;
+using testing_support::FakeGameServer;
+using testing_support::ReceivedRequest;
+
+// A partner 阿五 (role 5) picked, level 10 (cap 60) with 5000 copper, skeleton unlocked;
+// the role holds 50/50/50 and each round adds 1 to each.
+struct TrainingGame : PanelGame {
+  int rounds = 0;
+  std::vector<std::string> captions;  // the button's caption inside each round's wait
+  std::function<void()> on_train;
+
+  TrainingGame() {
+    session::GameSession& s = Session();
+    s.player.role_id = 1;
+    s.player.nickname = "侠客";
+    s.player.level = 10;
+    s.player.coins = 5000;
+    s.player.func_key = 50;
+    s.roles = {{1, 10, 1, 300, 900, 5000, 400, 300, 200, 100, 8000},
+               {5, 10, 1, 10, 20, 1000, 100, 90, 80, 70, 2000}};
+    SetTable("RoleList", "{'1':[1,'主角'],'5':[5,'阿五']}");
+    SetTable("FuncList", "{'根骨':[0,'根骨',0,30]}");
+    platform::Ui().RefreshPanel(platform::Panel::PartnerLists);
+    Find<QComboBox>("培养_伙伴框")->setCurrentIndex(1);
+    FakeGameServer& server = g.server;
+    server.Reply("Role.Get_skeleton", "Role.Get_skeleton",
+                 "{'role_id':5,'blood':50,'skeleton':50,'meridians':50,'blood_temp':0,"
+                 "'skeleton_temp':0,'meridians_temp':0,'training':0}");
+    server.On("Role.Train_skeleton", [this](FakeGameServer& g, const ReceivedRequest& r) {
+      ++rounds;
+      captions.push_back(Button()->text().toStdString());
+      const std::string v = std::to_string(50 + rounds);
+      g.SendToClient(r.client,
+                     g.Frame("Role.Train_skeleton", "{'blood_temp':" + v + ",'skeleton_temp':" + v +
+                                                        ",'meridians_temp':" + v + "}"));
+      if (on_train) on_train();
+    });
+    server.Reply("Role.Save_skeleton", "Role.Save_skeleton", "{}");
+    server.Reply("Role.Get_role_info", "Role.Get_role_info",
+                 "{'role_id':5,'level':10,'exp':0,'health':1,'attack':1,'defend':1,"
+                 "'cultivation':1,'speed':1,'fight_num':1}");
+    server.Reply("Role.Get_module_fighter_num", "Role.Get_module_fighter_num",
+                 "{'fighter_nums':[]}");
+  }
+  QPushButton* Button() const { return Find<QPushButton>("培养_开始按钮"); }
+  std::string Log() const { return Find<QTextEdit>("日志框")->toPlainText().toStdString(); }
+};
+
+TEST(CopperTrainingButton, TheBudgetBoxGivesTheRoundsOrTheWarning) {
+  struct Case {
+    const char* budget;
+    size_t trains;
+    bool refused;
+  };
+  const Case cases[] = {{"3000", 3, false}, {"999", 0, false},
+                        {"5000", 5, false}, {"5001", 0, true},
+                        {"abc", 0, false},  {"1234567890123456789012345", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.budget);
+    TrainingGame t;
+    ASSERT_TRUE(t.Ready());
+    t.Find<QLineEdit>("培养_费用框")->setText(QString::fromUtf8(c.budget));
+    t.Click("培养_开始按钮");
+    EXPECT_EQ(t.Requests("Role.Train_skeleton").size(), c.trains);
+    EXPECT_EQ(t.Requests("Role.Save_skeleton").size(), c.trains);
+    if (c.refused) {
+      EXPECT_EQ(t.qt_ui.boxes, (std::vector<std::string>{"提示|铜币不足，重新设置"}));
+      EXPECT_TRUE(t.Requests("Role.Get_skeleton").empty());
+    } else {
+      EXPECT_TRUE(t.qt_ui.boxes.empty());
+      EXPECT_EQ(t.Requests("Role.Get_role_info").size(), 1u);
+      EXPECT_NE(t.Log().find("[根骨培养]培养结束"), std::string::npos);
+    }
+    EXPECT_EQ(t.Button()->text().toStdString(), "开始培养");
+  }
+}
+
+TEST(CopperTrainingButton, ReadsStopWhileRunningAndAPressInRoundThreeEndsItAfterThatRound) {
+  TrainingGame t;
+  ASSERT_TRUE(t.Ready());
+  // The box's own 10000: ten rounds affordable.
+  t.Session().player.coins = 20000;
+  t.on_train = [&] {
+    if (t.rounds == 3) t.Click("培养_开始按钮");
+    // Seen by the panel's redraw at the end.
+    t.Session().player.nickname = "段誉";
+  };
+  t.Click("培养_开始按钮");
+  EXPECT_EQ(t.captions, (std::vector<std::string>{"停止培养", "停止培养", "停止培养"}));
+  EXPECT_EQ(t.Requests("Role.Train_skeleton").size(), 3u);
+  EXPECT_EQ(t.Requests("Role.Save_skeleton").size(), 3u);
+  for (const auto& r : t.Requests("Role.Train_skeleton")) {
+    EXPECT_EQ(protocol::JsonMemberInt(r.fields, "role_id"), 5);
+  }
+  EXPECT_EQ(t.Button()->text().toStdString(), "开始培养");
+  const std::string log = t.Log();
+  for (const char* line : {"[根骨培养]铜钱培养", "[根骨培养]气血+1,骨络+1,经脉+1", "[根骨培养]保存",
+                           "[根骨培养]培养结束"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+  EXPECT_TRUE(t.Find<QLabel>("属性标签")->text().contains(QStringLiteral("段誉")));
+  EXPECT_EQ(t.Session().run_state.pass_busy, 0);
+}
+
+}  // namespace
+}  // namespace ui
