@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "activities/chores/run_daily_helper.h"
+#include "activities/combat/run_chop_goblin.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_group_school.h"
@@ -56,7 +57,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunArena", {}},
     {"RunConvoyEscort", {}},
     {"RunConvoyRobbing", {}},
-    {"RunChopGoblin", {}},
+    {"RunChopGoblin", combat::RunChopGoblin},
     {"RunTrial", {}},
     {"RunGhostResolve", {}},
     {"RunShadowWorld", {}},
