@@ -5,6 +5,7 @@
 
 #include "activities/chores/run_daily_helper.h"
 #include "activities/combat/run_chop_goblin.h"
+#include "activities/combat/run_trial.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_group_school.h"
@@ -58,7 +59,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunConvoyEscort", {}},
     {"RunConvoyRobbing", {}},
     {"RunChopGoblin", combat::RunChopGoblin},
-    {"RunTrial", {}},
+    {"RunTrial", combat::RunTrial},
     {"RunGhostResolve", {}},
     {"RunShadowWorld", {}},
     {"RunRabbitTreasure", {}},

@@ -42,6 +42,10 @@ struct CombatFixture : ActivityFixture {
   // Both players ready, and every battle ends in its first round with `status`
   // (1 won, 2 lost).
   void Battles(int status) {
+    Ready();
+    f.game.Reply("Battle.Next_round", "Battle.Next_round", Round(status));
+  }
+  void Ready() {
     f.game.On("Battle.Start_ready",
               [](testing_support::FakeGameServer& g, const testing_support::ReceivedRequest&) {
                 g.Push("Battle.Start_ready",
@@ -49,7 +53,6 @@ struct CombatFixture : ActivityFixture {
                 g.Push("Battle.Start_ready",
                        "{'ready_pid':" + std::to_string(activities::testing::kRivalId) + "}");
               });
-    f.game.Reply("Battle.Next_round", "Battle.Next_round", Round(status));
   }
   static std::string Round(int status) {
     return testing_support::Round(status, 0, 1, activities::testing::kOwnId,
