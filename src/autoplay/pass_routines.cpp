@@ -5,6 +5,7 @@
 
 #include "activities/chores/run_daily_helper.h"
 #include "activities/combat/run_chop_goblin.h"
+#include "activities/combat/run_ghost_resolve.h"
 #include "activities/combat/run_trial.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
@@ -60,7 +61,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunConvoyRobbing", {}},
     {"RunChopGoblin", combat::RunChopGoblin},
     {"RunTrial", combat::RunTrial},
-    {"RunGhostResolve", {}},
+    {"RunGhostResolve", combat::RunGhostResolve},
     {"RunShadowWorld", {}},
     {"RunRabbitTreasure", {}},
     {"RunMainQuest", {}},
