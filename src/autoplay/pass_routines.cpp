@@ -6,6 +6,7 @@
 #include "activities/chores/run_daily_helper.h"
 #include "activities/combat/run_chop_goblin.h"
 #include "activities/combat/run_ghost_resolve.h"
+#include "activities/combat/run_shadow_world.h"
 #include "activities/combat/run_trial.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
@@ -62,7 +63,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunChopGoblin", combat::RunChopGoblin},
     {"RunTrial", combat::RunTrial},
     {"RunGhostResolve", combat::RunGhostResolve},
-    {"RunShadowWorld", {}},
+    {"RunShadowWorld", combat::RunShadowWorld},
     {"RunRabbitTreasure", {}},
     {"RunMainQuest", {}},
     {"RunSideQuests", {}},
