@@ -17,9 +17,13 @@
 #include "activities/chores/run_prison_rabbit.h"
 #include "activities/chores/run_world_situation.h"
 #include "activities/combat/run_arena.h"
+#include "activities/combat/run_chop_goblin.h"
 #include "activities/combat/run_convoy_escort.h"
 #include "activities/combat/run_convoy_robbing.h"
 #include "activities/combat/run_despair_land.h"
+#include "activities/combat/run_ghost_resolve.h"
+#include "activities/combat/run_shadow_world.h"
+#include "activities/combat/run_trial.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
 #include "activities/events/run_group_school.h"
@@ -72,10 +76,10 @@ std::array<PassRoutine, 39> later = {{
     {"RunArena", combat::RunArena},
     {"RunConvoyEscort", combat::RunConvoyEscort},
     {"RunConvoyRobbing", combat::RunConvoyRobbing},
-    {"RunChopGoblin", {}},
-    {"RunTrial", {}},
-    {"RunGhostResolve", {}},
-    {"RunShadowWorld", {}},
+    {"RunChopGoblin", combat::RunChopGoblin},
+    {"RunTrial", combat::RunTrial},
+    {"RunGhostResolve", combat::RunGhostResolve},
+    {"RunShadowWorld", combat::RunShadowWorld},
     {"RunRabbitTreasure", {}},
     {"RunMainQuest", {}},
     {"RunSideQuests", {}},

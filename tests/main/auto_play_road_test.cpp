@@ -30,7 +30,8 @@ TEST(AutoPlayRoad, LoginStartPassLostLinkReloginNextPassOnTheNewLink) {
   const auto settings = f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
   platform::IniWrite(settings, "基本设置", "自动重连", "真");
   // The daily chores that are on by default stay out of the passes watched here.
-  for (const char* chore : {"自动每日签到", "自动帮派上香", "自动武学升级"}) {
+  for (const char* chore :
+       {"自动每日签到", "自动帮派上香", "自动武学升级", "自动斩妖", "自动试炼", "自动影界"}) {
     platform::IniWrite(settings, "基本设置", chore, "假");
   }
   ASSERT_TRUE(session::EnterWithStoredLogin(f));

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "activities/activity_fixture.h"
+
+namespace combat::testing {
+
+using activities::testing::ActivityFixture;
+using activities::testing::Json;
+
+// A character in auto-play on the fake game server for the stage challenges: tables
+// written as single-quoted JSON, answers of a request's own name, and its values.
+struct StageFixture : ActivityFixture {
+  StageFixture() {
+    if (s) s->run_state.in_town = 1;
+  }
+  void Table(std::string_view name, const std::string& text) { SetTable(name, Json(text)); }
+  void Answer(const std::string& key, const std::string& fields) { f.game.Reply(key, key, fields); }
+  std::vector<protocol::JsonValue> All(const std::string& key) const {
+    std::vector<protocol::JsonValue> found;
+    for (const auto& r : f.game.requests()) {
+      if (r.Key() == key) found.push_back(r.fields);
+    }
+    return found;
+  }
+  std::vector<int64_t> Values(const std::string& key, std::string_view member) const {
+    std::vector<int64_t> values;
+    for (const protocol::JsonValue& fields : All(key)) {
+      values.push_back(protocol::JsonMemberInt64(fields, member));
+    }
+    return values;
+  }
+  // The guild school due now, a timed event the long routines give way to.
+  void DueEvent() {
+    S().group.group_id = 1;
+    Setting("自动帮派学院", true);
+    S().events.guild_school.window = 0;
+  }
+  // Both players ready, and every battle ends in its first round with `status`
+  // (1 won, 2 lost).
+  void Battles(int status) {
+    Ready();
+    f.game.Reply("Battle.Next_round", "Battle.Next_round", Round(status));
+  }
+  void Ready() {
+    f.game.On("Battle.Start_ready",
+              [](testing_support::FakeGameServer& g, const testing_support::ReceivedRequest&) {
+                g.Push("Battle.Start_ready",
+                       "{'ready_pid':" + std::to_string(activities::testing::kOwnId) + "}");
+                g.Push("Battle.Start_ready",
+                       "{'ready_pid':" + std::to_string(activities::testing::kRivalId) + "}");
+              });
+  }
+  static std::string Round(int status) {
+    return testing_support::Round(status, 0, 1, activities::testing::kOwnId,
+                                  activities::testing::kRivalId);
+  }
+};
+
+}  // namespace combat::testing
