@@ -13,6 +13,7 @@
 #include "activities/events/run_peak_duel.h"
 #include "activities/events/run_rabbit_invade.h"
 #include "activities/events/run_swordfight.h"
+#include "activities/growth/run_team_cooperation.h"
 #include "app/program_context.h"
 #include "engine/battle_queue.h"
 
@@ -48,7 +49,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunSkillBookVisit", {}},
     {"RunSkeletonTraining", {}},
     {"RunBlackMarket", {}},
-    {"RunTeamCooperation", {}},
+    {"RunTeamCooperation", growth::RunTeamCooperation},
     {"RunPartnerTraining", {}},
     {"RunBaseSkills", {}},
     {"RunEquipmentStrengthen", {}},
