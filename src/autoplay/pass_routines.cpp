@@ -14,6 +14,7 @@
 #include "activities/events/run_rabbit_invade.h"
 #include "activities/events/run_swordfight.h"
 #include "activities/growth/run_base_skills.h"
+#include "activities/growth/run_partner_training.h"
 #include "activities/growth/run_team_cooperation.h"
 #include "app/program_context.h"
 #include "engine/battle_queue.h"
@@ -51,7 +52,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunSkeletonTraining", {}},
     {"RunBlackMarket", {}},
     {"RunTeamCooperation", growth::RunTeamCooperation},
-    {"RunPartnerTraining", {}},
+    {"RunPartnerTraining", growth::RunPartnerTraining},
     {"RunBaseSkills", growth::RunBaseSkills},
     {"RunEquipmentStrengthen", {}},
     {"RunDespairLand", {}},
