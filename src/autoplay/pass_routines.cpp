@@ -15,6 +15,7 @@
 #include "activities/events/run_swordfight.h"
 #include "activities/growth/run_base_skills.h"
 #include "activities/growth/run_partner_training.h"
+#include "activities/growth/run_skill_book_visit.h"
 #include "activities/growth/run_team_cooperation.h"
 #include "app/program_context.h"
 #include "engine/battle_queue.h"
@@ -48,7 +49,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunSwordDivination", {}},
     {"RunAwakeForge", {}},
     {"RunPaint", {}},
-    {"RunSkillBookVisit", {}},
+    {"RunSkillBookVisit", growth::RunSkillBookVisit},
     {"RunSkeletonTraining", {}},
     {"RunBlackMarket", {}},
     {"RunTeamCooperation", growth::RunTeamCooperation},
