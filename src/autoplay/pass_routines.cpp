@@ -14,6 +14,7 @@
 #include "activities/events/run_rabbit_invade.h"
 #include "activities/events/run_swordfight.h"
 #include "activities/growth/run_base_skills.h"
+#include "activities/growth/run_paint.h"
 #include "activities/growth/run_partner_training.h"
 #include "activities/growth/run_skill_book_visit.h"
 #include "activities/growth/run_team_cooperation.h"
@@ -48,7 +49,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunPsychicSmelt", {}},
     {"RunSwordDivination", {}},
     {"RunAwakeForge", {}},
-    {"RunPaint", {}},
+    {"RunPaint", growth::RunPaint},
     {"RunSkillBookVisit", growth::RunSkillBookVisit},
     {"RunSkeletonTraining", {}},
     {"RunBlackMarket", {}},
