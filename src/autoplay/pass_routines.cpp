@@ -16,6 +16,7 @@
 #include "activities/growth/run_base_skills.h"
 #include "activities/growth/run_paint.h"
 #include "activities/growth/run_partner_training.h"
+#include "activities/growth/run_skeleton_training.h"
 #include "activities/growth/run_skill_book_visit.h"
 #include "activities/growth/run_team_cooperation.h"
 #include "app/program_context.h"
@@ -51,7 +52,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunAwakeForge", {}},
     {"RunPaint", growth::RunPaint},
     {"RunSkillBookVisit", growth::RunSkillBookVisit},
-    {"RunSkeletonTraining", {}},
+    {"RunSkeletonTraining", growth::RunSkeletonTraining},
     {"RunBlackMarket", {}},
     {"RunTeamCooperation", growth::RunTeamCooperation},
     {"RunPartnerTraining", growth::RunPartnerTraining},
