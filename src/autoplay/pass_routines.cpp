@@ -33,6 +33,12 @@
 #include "activities/events/run_peak_duel.h"
 #include "activities/events/run_rabbit_invade.h"
 #include "activities/events/run_swordfight.h"
+#include "activities/growth/run_base_skills.h"
+#include "activities/growth/run_paint.h"
+#include "activities/growth/run_partner_training.h"
+#include "activities/growth/run_skeleton_training.h"
+#include "activities/growth/run_skill_book_visit.h"
+#include "activities/growth/run_team_cooperation.h"
 #include "app/program_context.h"
 #include "engine/battle_queue.h"
 
@@ -64,13 +70,13 @@ std::array<PassRoutine, 39> later = {{
     {"RunPsychicSmelt", {}},
     {"RunSwordDivination", {}},
     {"RunAwakeForge", {}},
-    {"RunPaint", {}},
-    {"RunSkillBookVisit", {}},
-    {"RunSkeletonTraining", {}},
+    {"RunPaint", growth::RunPaint},
+    {"RunSkillBookVisit", growth::RunSkillBookVisit},
+    {"RunSkeletonTraining", growth::RunSkeletonTraining},
     {"RunBlackMarket", chores::RunBlackMarket},
-    {"RunTeamCooperation", {}},
-    {"RunPartnerTraining", {}},
-    {"RunBaseSkills", {}},
+    {"RunTeamCooperation", growth::RunTeamCooperation},
+    {"RunPartnerTraining", growth::RunPartnerTraining},
+    {"RunBaseSkills", growth::RunBaseSkills},
     {"RunEquipmentStrengthen", {}},
     {"RunDespairLand", combat::RunDespairLand},
     {"RunArena", combat::RunArena},

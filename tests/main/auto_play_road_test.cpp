@@ -86,7 +86,8 @@ TEST(AutoPlayRoad, LoginStartPassLostLinkReloginNextPassOnTheNewLink) {
   for (const auto& r : first) {
     if (r.frame > login_frames - 1 && r.client == 0) first_pass.push_back(r.Key());
   }
-  EXPECT_EQ(first_pass, (std::vector<std::string>{"Player.", "Player.Check"}));
+  // The painting ladder is asked for once: no mission opens, so the day's challenges end.
+  EXPECT_EQ(first_pass, (std::vector<std::string>{"Player.", "Paint.Info", "Player.Check"}));
 
   // The window's timer brings the next pass once the countdown has run out.
   pass = 2;
