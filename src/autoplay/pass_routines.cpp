@@ -9,6 +9,7 @@
 #include "activities/events/run_holy_land.h"
 #include "activities/events/run_peak_duel.h"
 #include "activities/events/run_swordfight.h"
+#include "activities/growth/run_soul_lock.h"
 #include "activities/growth/run_sword_soul.h"
 #include "app/program_context.h"
 #include "engine/battle_queue.h"
@@ -34,7 +35,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunDailyHelper", chores::RunDailyHelper},
     {"RunPrisonRabbit", {}},
     {"RunNpcTalk", {}},
-    {"RunSoulLock", {}},
+    {"RunSoulLock", growth::RunSoulLock},
     {"RunSwordSoul", growth::RunSwordSoul},
     {"RunArraySoul", {}},
     {"RunFreePainting", {}},
