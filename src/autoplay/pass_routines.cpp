@@ -9,7 +9,12 @@
 #include "activities/events/run_holy_land.h"
 #include "activities/events/run_peak_duel.h"
 #include "activities/events/run_swordfight.h"
+#include "activities/growth/run_array_soul.h"
+#include "activities/growth/run_awake_forge.h"
+#include "activities/growth/run_free_painting.h"
+#include "activities/growth/run_psychic_smelt.h"
 #include "activities/growth/run_soul_lock.h"
+#include "activities/growth/run_sword_divination.h"
 #include "activities/growth/run_sword_soul.h"
 #include "app/program_context.h"
 #include "engine/battle_queue.h"
@@ -37,11 +42,11 @@ std::array<PassRoutine, 39> later = {{
     {"RunNpcTalk", {}},
     {"RunSoulLock", growth::RunSoulLock},
     {"RunSwordSoul", growth::RunSwordSoul},
-    {"RunArraySoul", {}},
-    {"RunFreePainting", {}},
-    {"RunPsychicSmelt", {}},
-    {"RunSwordDivination", {}},
-    {"RunAwakeForge", {}},
+    {"RunArraySoul", growth::RunArraySoul},
+    {"RunFreePainting", growth::RunFreePainting},
+    {"RunPsychicSmelt", growth::RunPsychicSmelt},
+    {"RunSwordDivination", growth::RunSwordDivination},
+    {"RunAwakeForge", growth::RunAwakeForge},
     {"RunPaint", {}},
     {"RunSkillBookVisit", {}},
     {"RunSkeletonTraining", {}},
