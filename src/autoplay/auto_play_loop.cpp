@@ -26,7 +26,9 @@ std::shared_ptr<session::GameSession> Current() {
 }
 
 bool PassDue(const session::GameSession& s) {
-  return s.state == 3 && s.timers.pass_countdown == 0 && s.run_state.pass_busy == 0;
+  // A 一键铜币拔剑 run draws the same souls: the pass waits for its end.
+  return s.state == 3 && s.timers.pass_countdown == 0 && s.run_state.pass_busy == 0 &&
+         s.run_state.sword_draw_busy == 0;
 }
 
 void RunRoutines(std::span<PassRoutine> routines) {

@@ -33,11 +33,18 @@
 #include "activities/events/run_peak_duel.h"
 #include "activities/events/run_rabbit_invade.h"
 #include "activities/events/run_swordfight.h"
+#include "activities/growth/run_array_soul.h"
+#include "activities/growth/run_awake_forge.h"
 #include "activities/growth/run_base_skills.h"
+#include "activities/growth/run_free_painting.h"
 #include "activities/growth/run_paint.h"
 #include "activities/growth/run_partner_training.h"
+#include "activities/growth/run_psychic_smelt.h"
 #include "activities/growth/run_skeleton_training.h"
 #include "activities/growth/run_skill_book_visit.h"
+#include "activities/growth/run_soul_lock.h"
+#include "activities/growth/run_sword_divination.h"
+#include "activities/growth/run_sword_soul.h"
 #include "activities/growth/run_team_cooperation.h"
 #include "app/program_context.h"
 #include "engine/battle_queue.h"
@@ -63,13 +70,13 @@ std::array<PassRoutine, 39> later = {{
     {"RunDailyHelper", chores::RunDailyHelper},
     {"RunPrisonRabbit", chores::RunPrisonRabbit},
     {"RunNpcTalk", chores::RunNpcTalk},
-    {"RunSoulLock", {}},
-    {"RunSwordSoul", {}},
-    {"RunArraySoul", {}},
-    {"RunFreePainting", {}},
-    {"RunPsychicSmelt", {}},
-    {"RunSwordDivination", {}},
-    {"RunAwakeForge", {}},
+    {"RunSoulLock", growth::RunSoulLock},
+    {"RunSwordSoul", growth::RunSwordSoul},
+    {"RunArraySoul", growth::RunArraySoul},
+    {"RunFreePainting", growth::RunFreePainting},
+    {"RunPsychicSmelt", growth::RunPsychicSmelt},
+    {"RunSwordDivination", growth::RunSwordDivination},
+    {"RunAwakeForge", growth::RunAwakeForge},
     {"RunPaint", growth::RunPaint},
     {"RunSkillBookVisit", growth::RunSkillBookVisit},
     {"RunSkeletonTraining", growth::RunSkeletonTraining},

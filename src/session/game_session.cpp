@@ -12,6 +12,8 @@ std::shared_ptr<GameSession> CopySession(const GameSession& source) {
   next->busy_handlers.clear();
   // A new game entry echoes chat afresh.
   next->chat_echo = {};
+  // A drawing run ends with the session it runs on.
+  next->run_state.sword_draw_busy = 0;
   return next;
 }
 

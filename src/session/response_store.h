@@ -40,6 +40,9 @@ struct ResponseStore {
   protocol::JsonValue fighter_nums;
   protocol::JsonValue mail_list;
   int32_t cross_contest_points = 0;
+  // The soul cost at which the last walk of the soul-lock layout stopped for want of
+  // soul points; the walk waits until the points reach it.
+  int32_t soul_lock_stop_cost = 0;
 };
 
 }  // namespace session

@@ -21,6 +21,8 @@ struct RunStateRecord {
   int32_t refresh_player_info = 0;
   int32_t npc_talk_done = 0;
   int32_t mail_done = 0;
+  // The 一键铜币拔剑 run is under way: it draws and reads the sword souls as a pass does.
+  int32_t sword_draw_busy = 0;
 
   bool operator==(const RunStateRecord&) const = default;
 };

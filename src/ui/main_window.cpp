@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
+#include "activities/growth/run_sword_divination.h"
 #include "app/log_writer.h"
 #include "app/program_context.h"
 #include "engine/second_tick.h"
@@ -135,8 +136,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), forms_(std::make_
   connect(f.window.清除按钮, &QPushButton::clicked, this, &MainWindow::OnClearLogClicked);
   connect(f.other.皮肤按钮, &QPushButton::clicked, this,
           [this] { OnSkinButtonClicked(*SkinButton(), app::Program().globals.softset_path); });
-  connect(f.other.测试按钮, &QPushButton::clicked, this,
-          [] { RunHook(Hooks().run_sword_divination); });
+  connect(f.other.测试按钮, &QPushButton::clicked, this, [] {
+    if (app::HasProgram()) growth::RunSwordDivination(app::Program().session);
+  });
   connect(f.other.聊天室按钮, &QPushButton::clicked, this, [] { RunHook(Hooks().open_chat_room); });
   ConnectSettingHandlers(*this);
   ConnectPanelHandlers(*this);

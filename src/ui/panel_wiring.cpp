@@ -13,6 +13,7 @@
 #include "ui/panel_controls.h"
 #include "ui/partner_panel.h"
 #include "ui/strengthen_panel.h"
+#include "ui/sword_draw_panel.h"
 
 namespace ui {
 
@@ -59,6 +60,7 @@ void ConnectPanelHandlers(QWidget& root) {
   OnClick(root, "强化刷新按钮", OnItemRefreshClicked);
   OnClick(root, "强化选中按钮", OnStrengthenSelectedClicked);
   OnClick(root, "强化_全选按钮", OnStrengthenSelectAllClicked);
+  OnClick(root, "拔剑_开始按钮", OnSwordDrawClicked);
   OnClick(root, "英雄装备刷新按钮", OnHeroEquipRefreshClicked);
   OnClick(root, "武学刷新按钮", OnGuildStudyRefreshClicked);
   OnClick(root, "配合刷新按钮", OnCooperateRefreshClicked);

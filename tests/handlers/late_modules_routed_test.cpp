@@ -155,7 +155,8 @@ TEST(LateModulesRouted, AnswersReachTheirModulesHandlers) {
       {"Sword_soul",
        "Get_info",
        "{}",
-       "{'free_num':3}",
+       "{'kendo_level':0,'box_state':1,'fragment_num':0,'ingot_num':0,'free_num':3,"
+       "'sword_souls':[],'unlock_storage_pos':0}",
        [](const session::GameSession& s) { EXPECT_EQ(s.counters.free_sword_draws, 3); },
        {}},
       {"Swordfight",

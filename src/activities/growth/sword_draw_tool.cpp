@@ -1,0 +1,220 @@
+#include "activities/growth/sword_draw_tool.h"
+
+#include <limits>
+#include <memory>
+
+#include "activities/events/event_frame.h"
+#include "activities/growth/sword_soul_bag.h"
+#include "activities/growth/sword_soul_requests.h"
+#include "app/log_writer.h"
+#include "app/program_context.h"
+#include "engine/game_data_lookups.h"
+#include "handlers/handler_family.h"
+#include "platform/services.h"
+
+namespace growth {
+
+namespace {
+
+constexpr const char* kTag = "[剑心]";
+constexpr int64_t kLeastCoins = 500;
+constexpr int32_t kAllLit = 31;
+constexpr int32_t kDevourBelowLevel = 5;
+
+enum Mode { kIronOnly = 0, kHighest = 1, kAllLitMode = 2 };
+
+void Warn(const char* text) {
+  platform::Ui().ShowMessageBox("提示", text, platform::MessageIcon::Warning);
+}
+
+// The run's mark on the session and the idle caption, put back at every end.
+class RunMark {
+ public:
+  RunMark(session::GameSession& s, SwordDrawControls& controls) : s_(s), controls_(controls) {
+    s_.run_state.sword_draw_busy = 1;
+    controls_.SetCaption(kStopDrawCaption);
+  }
+  ~RunMark() {
+    s_.run_state.sword_draw_busy = 0;
+    controls_.SetCaption(kStartDrawCaption);
+  }
+  RunMark(const RunMark&) = delete;
+  RunMark& operator=(const RunMark&) = delete;
+
+ private:
+  session::GameSession& s_;
+  SwordDrawControls& controls_;
+};
+
+// The rewrite of the lit boxes in the all-lit mode, so that the cheapest box that
+// completes the row is drawn.
+int32_t AllLitRewrite(int32_t box_state) {
+  switch (box_state) {
+    case 29:
+    case 30:
+    case 25:
+    case 17:
+      return 1;
+    case 27:
+    case 19:
+      return 3;
+    case 21:
+      return 5;
+    default:
+      return box_state;
+  }
+}
+
+class DrawRun {
+ public:
+  DrawRun(session::GameSession& s, SwordDrawControls& controls, int64_t floor)
+      : s_(s), controls_(controls), floor_(floor), start_coins_(s.player.coins) {}
+
+  void Run() {
+    if (!FetchAndSurvey(s_, bag_, MayTarget())) return;
+    if (bag_.target.place >= 0 && controls_.KeepQuality() >= 1) {
+      bool go_on = true;
+      const bool devoured =
+          DevourIntoTarget(s_, s_.responses.sword_soul_info, bag_,
+                           {kDevourBelowLevel, [this] { return controls_.KeepQuality(); }}, go_on);
+      if (!go_on) return;
+      if (devoured && !FetchAndSurvey(s_, bag_, MayTarget())) return;
+    }
+    if (BagFull()) return;
+    box_state_ = handlers::ReadInt(s_.responses.sword_soul_info, "box_state");
+    // The coins come from the server's notices; a server that never tells still cannot
+    // make the run spend more than the coins it began with.
+    while (s_.player.coins > kLeastCoins && s_.player.coins > floor_ && spent_ < start_coins_ &&
+           controls_.Caption() == kStopDrawCaption) {
+      switch (controls_.DrawMode()) {
+        case kIronOnly:
+          box_state_ = 1;
+          break;
+        case kAllLitMode:
+          if (box_state_ >= kAllLit) {
+            if (!FiveBoxes()) return;
+          } else {
+            box_state_ = AllLitRewrite(box_state_);
+          }
+          break;
+        default:
+          break;
+      }
+      const int32_t box = BoxForState(box_state_);
+      app::LogLine(s_, kTag, BoxLogText(box));
+      if (s_.player.coins < BoxPrice(box)) {
+        Warn("铜钱不足，无法继续拔剑");
+        return;
+      }
+      bool answered = false;
+      if (!Draw(box, answered)) return;
+      if (!answered) break;
+      const DrawnSoul outcome = Take();
+      if (outcome == DrawnSoul::kLost) return;
+      if (outcome == DrawnSoul::kTargetFull) {
+        app::LogLine(s_, kTag, bag_.target.name + "剑心满10级了，请重新开始拔剑");
+        return;
+      }
+      if (BagFull()) return;
+    }
+    controls_.SetCaption(kStartDrawCaption);
+    app::LogLine(s_, kTag, "拔剑结束");
+  }
+
+ private:
+  TargetFilter MayTarget() {
+    return [this](const SoulKind& kind) {
+      return kind.quality != kGoldQuality || !controls_.KeepGoldOut();
+    };
+  }
+
+  bool BagFull() {
+    if (bag_.count < kSoulBagPlaces) return false;
+    Warn("剑心背包满了，无法拔剑");
+    return true;
+  }
+
+  // False when the session can no longer go on; `answered` when the draw came back.
+  bool Draw(int32_t box, bool& answered) {
+    protocol::JsonParse(s_.responses.shared_answer, "{}");
+    RequestSwordSoulDraw(s_, box, 0, 0);
+    if (!events::CanGoOn(s_)) return false;
+    drawn_ = s_.responses.shared_answer;
+    answered = protocol::JsonHasMember(drawn_, "box_state") != 0;
+    if (answered) spent_ += BoxPrice(box);
+    if (answered) box_state_ = handlers::ReadInt(drawn_, "box_state");
+    return true;
+  }
+
+  DrawnSoul Take() { return TakeDrawnSoul(s_, drawn_, bag_, controls_.KeepQuality(), MayTarget()); }
+
+  // One draw from each box; false when the run ends.
+  bool FiveBoxes() {
+    for (int32_t box = 0; box < kBoxCount; ++box) {
+      if (s_.player.coins < BoxPrice(box)) {
+        Warn("铜钱不足，无法继续拔剑");
+        return false;
+      }
+      app::LogLine(s_, kTag, BoxLogText(box));
+      bool answered = false;
+      if (!Draw(box, answered)) return false;
+      if (!answered) return true;
+      // A target filled here does not end the run.
+      if (Take() == DrawnSoul::kLost) return false;
+      if (BagFull()) return false;
+    }
+    return true;
+  }
+
+  session::GameSession& s_;
+  SwordDrawControls& controls_;
+  const int64_t floor_;
+  const int64_t start_coins_;
+  int64_t spent_ = 0;
+  SoulBag bag_;
+  int32_t box_state_ = 0;
+  protocol::JsonValue drawn_;
+};
+
+}  // namespace
+
+int32_t ReadBudget(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  constexpr int64_t kCap = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(kCap, value * 10 + (text[i] - '0'));
+  }
+  if (negative) return static_cast<int32_t>(-value);
+  return static_cast<int32_t>(std::min(value, kCap - 1));
+}
+
+void OnSwordDrawButtonClicked(SwordDrawControls& controls) {
+  if (!app::HasProgram()) return;
+  const std::shared_ptr<session::GameSession> held = app::Program().session;
+  if (!held || (held->state != 2 && held->state != 3)) return;
+  session::GameSession& s = *held;
+  if (controls.Caption() == kStopDrawCaption || s.run_state.sword_draw_busy != 0) {
+    controls.SetCaption(kStartDrawCaption);
+    return;
+  }
+  // The pass draws and reads the same souls.
+  if (s.run_state.pass_busy != 0) return;
+  if (!engine::FeatureUnlocked(s, "剑心")) {
+    Warn("等级太低，还未开通拔剑功能！");
+    return;
+  }
+  const int64_t floor = s.player.coins - ReadBudget(controls.BudgetText());
+  if (floor < 0) {
+    Warn("铜币不足，重新设置");
+    controls.FocusBudget();
+    return;
+  }
+  RunMark mark(s, controls);
+  DrawRun(s, controls, floor).Run();
+}
+
+}  // namespace growth
