@@ -159,6 +159,26 @@ struct ActivityFixture {
     return static_cast<size_t>(std::count(keys.begin(), keys.end(), key));
   }
   // The decoded fields of the last request of a kind; empty when none came.
+  // A table written as single-quoted JSON.
+  void Table(std::string_view name, const std::string& text) { SetTable(name, Json(text)); }
+  // Answers every request of a kind with one frame of the same name.
+  void Answer(const std::string& key, const std::string& fields) { f.game.Reply(key, key, fields); }
+  // The decoded requests of a kind, in order.
+  std::vector<protocol::JsonValue> All(const std::string& key) const {
+    std::vector<protocol::JsonValue> found;
+    for (const auto& r : f.game.requests()) {
+      if (r.Key() == key) found.push_back(r.fields);
+    }
+    return found;
+  }
+  // One member of every request of a kind, in order.
+  std::vector<int64_t> Values(const std::string& key, std::string_view member) const {
+    std::vector<int64_t> values;
+    for (const protocol::JsonValue& fields : All(key)) {
+      values.push_back(protocol::JsonMemberInt64(fields, member));
+    }
+    return values;
+  }
   protocol::JsonValue Last(const std::string& key) const {
     protocol::JsonValue found;
     for (const auto& r : f.game.requests()) {

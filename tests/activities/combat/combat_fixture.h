@@ -19,8 +19,6 @@ using activities::testing::kTownId;
 // A character in auto-play on the fake game server, for the combat routines: tables
 // written as single-quoted JSON, answers of the same name, battles as scripted.
 struct CombatFixture : ActivityFixture {
-  void Table(std::string_view name, const std::string& text) { SetTable(name, Json(text)); }
-  void Answer(const std::string& key, const std::string& fields) { f.game.Reply(key, key, fields); }
   // Every battle started by a request: the start, then rounds of `status` with
   // `rounds` in all.
   void Battles(int status, int rounds = 1) {
@@ -28,20 +26,6 @@ struct CombatFixture : ActivityFixture {
     f.game.Reply("Battle.Start_battle", "Battle.Start_battle", StartBattle());
     f.game.Reply("Battle.Next_round", "Battle.Next_round",
                  testing_support::Round(status, rounds - 1, 1, kOwnId, kRivalId));
-  }
-  std::vector<protocol::JsonValue> All(const std::string& key) const {
-    std::vector<protocol::JsonValue> found;
-    for (const auto& r : f.game.requests()) {
-      if (r.Key() == key) found.push_back(r.fields);
-    }
-    return found;
-  }
-  std::vector<int64_t> Values(const std::string& key, std::string_view member) const {
-    std::vector<int64_t> values;
-    for (const protocol::JsonValue& fields : All(key)) {
-      values.push_back(protocol::JsonMemberInt64(fields, member));
-    }
-    return values;
   }
 };
 

@@ -17,22 +17,6 @@ struct StageFixture : ActivityFixture {
   StageFixture() {
     if (s) s->run_state.in_town = 1;
   }
-  void Table(std::string_view name, const std::string& text) { SetTable(name, Json(text)); }
-  void Answer(const std::string& key, const std::string& fields) { f.game.Reply(key, key, fields); }
-  std::vector<protocol::JsonValue> All(const std::string& key) const {
-    std::vector<protocol::JsonValue> found;
-    for (const auto& r : f.game.requests()) {
-      if (r.Key() == key) found.push_back(r.fields);
-    }
-    return found;
-  }
-  std::vector<int64_t> Values(const std::string& key, std::string_view member) const {
-    std::vector<int64_t> values;
-    for (const protocol::JsonValue& fields : All(key)) {
-      values.push_back(protocol::JsonMemberInt64(fields, member));
-    }
-    return values;
-  }
   // The guild school due now, a timed event the long routines give way to.
   void DueEvent() {
     S().group.group_id = 1;
