@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/program_context.h"
 #include "engine/event_schedule.h"
 #include "protocol/json_value.h"
+#include "road/current_session.h"
 #include "road/road_fixture.h"
 #include "session/settings_access.h"
 #include "support/battle_script.h"
@@ -206,5 +208,20 @@ struct ActivityFixture {
   std::map<int32_t, std::string> towns;
   std::map<int, std::vector<std::string>> windows;
 };
+
+// The two ways a run loses its session under it: the link closes, or a new login
+// replaces the session.
+struct SessionEnding {
+  const char* name;
+  std::function<void(ActivityFixture&)> end;
+};
+inline const std::vector<SessionEnding>& SessionEndings() {
+  static const std::vector<SessionEnding> endings = {
+      {"the link closes", [](ActivityFixture& a) { a.f.game.CloseClients(); }},
+      {"a new login",
+       [](ActivityFixture& a) { session::ReplaceCurrentSession(session::CopySession(*a.s)); }},
+  };
+  return endings;
+}
 
 }  // namespace activities::testing

@@ -552,16 +552,7 @@ TEST(RunMultiMission, RoomsThatNeverStartEndTheRunWhenTheWindowCloses) {
 }
 
 TEST(RunMultiMission, ALostLinkOrANewLoginEndsItQuietly) {
-  struct Case {
-    const char* name;
-    std::function<void(ActivityFixture&)> end;
-  };
-  const Case cases[] = {
-      {"the link closes", [](ActivityFixture& a) { a.f.game.CloseClients(); }},
-      {"a new login",
-       [](ActivityFixture& a) { session::ReplaceCurrentSession(session::CopySession(*a.s)); }},
-  };
-  for (const Case& c : cases) {
+  for (const activities::testing::SessionEnding& c : activities::testing::SessionEndings()) {
     SCOPED_TRACE(c.name);
     ActivityFixture a;
     ASSERT_TRUE(a.s);
