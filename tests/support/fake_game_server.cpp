@@ -36,16 +36,57 @@ std::vector<std::string> FakeGameServer::RequestKeys() const {
   return keys;
 }
 
-std::vector<uint8_t> FakeGameServer::Frame(const std::string& module_action,
-                                           const std::string& fields) const {
-  const size_t dot = module_action.find('.');
-  const std::string module = module_action.substr(0, dot);
-  const std::string action = dot == std::string::npos ? "" : module_action.substr(dot + 1);
-  std::string text = fields;
-  std::replace(text.begin(), text.end(), '\'', '"');
-  protocol::JsonValue params;
-  protocol::JsonParse(params, text);
+namespace {
 
+// Splits "Module.Action" at its first dot.
+std::pair<std::string, std::string> SplitKey(const std::string& module_action) {
+  const size_t dot = module_action.find('.');
+  return {module_action.substr(0, dot),
+          dot == std::string::npos ? "" : module_action.substr(dot + 1)};
+}
+
+protocol::JsonValue EmptyOf(const char* text) {
+  protocol::JsonValue v;
+  protocol::JsonParse(v, text);
+  return v;
+}
+
+// A record of the shape `fields` describes with every value neutral. Nesting is bounded
+// by the definition, which the loader refuses past its depth limit.
+protocol::JsonValue NeutralRecord(const protocol::JsonValue& fields) {
+  protocol::JsonValue record = EmptyOf("{}");
+  for (const std::string& name : protocol::JsonMemberNames(fields)) {
+    const protocol::JsonValue description = protocol::JsonGetMember(fields, name);
+    switch (protocol::JsonGetType(description)) {
+      case protocol::kJsonString: {
+        const std::string type = protocol::JsonAsText(description);
+        if (type == "UTF" || type == "String") {
+          protocol::JsonSetMember(record, name, std::string_view());
+        } else if (type == "Bool") {
+          protocol::JsonSetMember(record, name, false);
+        } else {
+          protocol::JsonSetMember(record, name, int32_t{0});
+        }
+        break;
+      }
+      case protocol::kJsonArray:  // a list of records
+        protocol::JsonSetMember(record, name, EmptyOf("[]"));
+        break;
+      default:  // an array by count, or a record the codec passes over
+        protocol::JsonSetMember(
+            record, name,
+            protocol::JsonHasMember(description, "arr") != 0 ? EmptyOf("[]") : EmptyOf("{}"));
+        break;
+    }
+  }
+  return record;
+}
+
+}  // namespace
+
+std::vector<uint8_t> FakeGameServer::EncodeFrame(const std::string& module,
+                                                 const std::string& action,
+                                                 const protocol::JsonValue& params) const {
   ByteStream body;
   body.endian(ByteStream::kLittleEndian);
   body.writeByte(protocol::ModuleId(defs_, module));
@@ -56,6 +97,24 @@ std::vector<uint8_t> FakeGameServer::Frame(const std::string& module_action,
   frame.writeInt(body.length());
   frame.writeBytes(body.getData());
   return frame.getData();
+}
+
+std::vector<uint8_t> FakeGameServer::Frame(const std::string& module_action,
+                                           const std::string& fields) const {
+  const auto [module, action] = SplitKey(module_action);
+  std::string text = fields;
+  std::replace(text.begin(), text.end(), '\'', '"');
+  protocol::JsonValue params;
+  protocol::JsonParse(params, text);
+  return EncodeFrame(module, action, params);
+}
+
+std::vector<uint8_t> FakeGameServer::NeutralFrame(const std::string& module_action) const {
+  const auto [module, action] = SplitKey(module_action);
+  if (module.empty() || action.empty() || !protocol::HasAnswerFields(defs_, module, action)) {
+    return {};
+  }
+  return EncodeFrame(module, action, NeutralRecord(protocol::AnswerFields(defs_, module, action)));
 }
 
 std::vector<uint8_t> FakeGameServer::CompressedFrame(const std::string& module_action,
@@ -246,10 +305,15 @@ void FakeGameServer::Decode(std::vector<uint8_t> frame, size_t client) {
     r.client = client;
     r.frame = frame_index;
     requests_.push_back(r);
+    if (silent_) continue;
     auto [first, last] = scripts_.equal_range(r.Key());
     std::vector<Script> matching;
     for (auto it = first; it != last; ++it) matching.push_back(it->second);
     for (auto& script : matching) script(*this, r);
+    if (matching.empty() && neutral_) {
+      const std::vector<uint8_t> answer = NeutralFrame(r.Key());
+      if (!answer.empty()) SendToClient(client, answer);
+    }
   }
 }
 

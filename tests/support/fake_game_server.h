@@ -63,6 +63,16 @@ class FakeGameServer final : public QObject {
   std::vector<uint8_t> CompressedFrame(const std::string& module_action,
                                        const std::string& fields) const;
 
+  // The answer frame of "Module.Action" by the definition's "R" with every value neutral:
+  // numbers 0, texts empty, booleans false, arrays and lists empty. Empty when the
+  // definition knows no answer for it.
+  std::vector<uint8_t> NeutralFrame(const std::string& module_action) const;
+  // With this on, a request that no script handles is answered on its connection with its
+  // neutral frame; off (the default), it goes unanswered.
+  void AnswerUnscriptedNeutrally(bool on) { neutral_ = on; }
+  // While silent the server answers nothing, scripted or not; it still records requests.
+  void SetSilent(bool on) { silent_ = on; }
+
   // What to do when a request arrives; several scripts for one request run in order.
   using Script = std::function<void(FakeGameServer& server, const ReceivedRequest& request)>;
   void On(const std::string& request_key, Script script);
@@ -90,6 +100,8 @@ class FakeGameServer final : public QObject {
   void OnConnection();
   void OnData(QTcpSocket* socket);
   void Decode(std::vector<uint8_t> frame, size_t client);
+  std::vector<uint8_t> EncodeFrame(const std::string& module, const std::string& action,
+                                   const protocol::JsonValue& params) const;
   size_t ClientIndex(const QTcpSocket* socket) const;
   void OnPolicyConnection();
   void SendBytesOneByOne(std::shared_ptr<std::vector<uint8_t>> bytes, size_t next);
@@ -103,6 +115,8 @@ class FakeGameServer final : public QObject {
   std::multimap<std::string, Script> scripts_;
   std::vector<ReceivedRequest> requests_;
   int frames_received_ = 0;
+  bool neutral_ = false;
+  bool silent_ = false;
   std::map<size_t, int64_t> openings_;
   std::map<size_t, std::vector<uint8_t>> received_;
   std::unique_ptr<QTcpServer> policy_server_;
