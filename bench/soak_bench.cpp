@@ -1,12 +1,15 @@
-// A week of play on the virtual clock: one account logged in through the fake portal and game
-// server, "开始挂机" on the main window, then seven simulated days of the loop's passes, the
-// one-second tick, the five-minute timer's hourly resets and day changes, and one lost game link
-// a day with its automatic relogin. Prints per simulated day the passes run, the requests the
-// server decoded, the CPU time and the resident memory at the day's start and end, then whether
-// the memory goal is met. The test doubles' records and the recorded log lines (the log box)
-// are dropped every simulated hour, so that they do not count as the program's memory.
+// A week of play with every routine on, on the virtual clock: one account logged in through
+// the fake portal and game server, every "自动…" setting on, "开始挂机" on the main window,
+// then seven simulated days of the loop's passes, the one-second tick, the five-minute
+// timer's hourly resets and day changes, and one lost game link a day with its automatic
+// relogin. Run twice: against a server that answers every request it has no script for with
+// its neutral answer, and against one that answers nothing once the account is in game.
+// Prints per simulated day the passes, the requests (and the modules sending most), the
+// longest and median pass, CPU time and resident memory, then the goals. The test doubles'
+// records and the recorded log lines are dropped every simulated hour, so that they do not
+// count as the program's memory.
 //
-// Usage: soak_bench [days]   (default 7)
+// Usage: soak_bench [days] [neutral|silent]   (default 7, both)
 #include <unistd.h>
 
 #include <QAction>
@@ -18,20 +21,30 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/program_context.h"
 #include "autoplay/auto_play_loop.h"
+#include "autoplay/pass_routines.h"
+#include "engine/battle_runner.h"
 #include "main/program_start.h"
 #include "platform/event_pump.h"
 #include "platform/ini_file.h"
 #include "road/road_fixture.h"
+#include "session/settings_access.h"
+#include "soak_goals.h"
+#include "soak_tally.h"
+#include "soak_world.h"
 #include "ui/main_window.h"
 #include "ui/road_controls.h"
 #include "ui/window_hooks.h"
 
+namespace soak {
 namespace {
 
 constexpr int64_t kSecondMs = 1000;
@@ -41,10 +54,15 @@ constexpr int64_t kDayMs = 24 * kHourMs;
 constexpr int64_t kStartUnixMs = 1'700'020'800'000;
 // Hours into each simulated day at which the server drops the game link.
 constexpr int64_t kLinkLossAfterMs = 6 * kHourMs;
-// The goal: each day's resident memory within 5 MB of its start, and no growth trend over
-// the days' ends (a least-squares line from day 2 on, day 1 holding the warm-up).
+// A pass still running after this much virtual time is taken as one that never ends: the
+// run stops and names the routine it is in.
+constexpr int64_t kStuckPassMs = 2 * kDayMs;
 constexpr double kDayLimitMB = 5.0;
 constexpr double kTrendLimitMBPerDay = 0.5;
+
+enum class Mode { kNeutral, kSilent };
+
+const char* ModeName(Mode mode) { return mode == Mode::kNeutral ? "neutral" : "silent"; }
 
 double ResidentMB() {
   std::ifstream statm("/proc/self/statm");
@@ -72,27 +90,166 @@ std::string GameTimeText(int64_t unix_seconds) {
   return text;
 }
 
-// What one simulated day saw, counted from the test doubles before their records go.
-struct DayFigures {
-  long passes = 0;
-  long requests = 0;
-  long keep_alives = 0;
-  long relogins = 0;
-  long day_changes = 0;
-  long errors = 0;
-  double cpu_s = 0;
-  double wall_s = 0;
-  double rss_start = 0;
-  double rss_end = 0;
+std::string Seconds(int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ms) / 1000.0);
+  return text;
+}
+
+// One run of the soak against one kind of server.
+class Soak {
+ public:
+  Soak(Mode mode, int days) : mode_(mode), days_(days) {}
+
+  bool Run();
+
+  // The clock's hook: every wait of the program passes here.
+  void OnSleep();
+
+ private:
+  // The fixture's virtual clock, paced like the tests' clock (a few real microseconds a
+  // step) only while the account is not playing: login and relogin fetch pages on Qt's
+  // HTTP thread, which must keep up with virtual time. While the loop plays nothing goes
+  // over HTTP, and its waits run unpaced.
+  class Clock final : public platform::Clock {
+   public:
+    Clock(platform::VirtualClock& inner, Soak& soak) : inner_(inner), soak_(soak) {}
+    int64_t UnixMilliseconds() const override { return inner_.UnixMilliseconds(); }
+    int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
+    platform::DateTime LocalNow() const override { return inner_.LocalNow(); }
+    void Sleep(int ms) override {
+      inner_.Sleep(ms);
+      soak_.OnSleep();
+      const auto s = app::HasProgram() ? app::Program().session : nullptr;
+      if (!s || s->state != 3) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    std::unique_ptr<platform::TimerBackend> CreateTimer(std::function<void()> on_tick) override {
+      return inner_.CreateTimer(std::move(on_tick));
+    }
+
+   private:
+    platform::VirtualClock& inner_;
+    Soak& soak_;
+  };
+
+  void WrapRoutines();
+  void OnPassTimer(ui::MainWindow& window);
+  void UpdateSilence();
+  void Collect(DayFigures& day);
+  void PrintDay(int d, const DayFigures& day) const;
+  void PrintWeek(const std::vector<DayFigures>& figures, int final_state) const;
+
+  Mode mode_;
+  int days_;
+  std::unique_ptr<session::RoadFixture> f_;
+  std::vector<std::unique_ptr<autoplay::ScopedPassRoutine>> wrapped_;
+  // The pass under way: when it began (-1 outside passes), the routine it is in.
+  int64_t pass_began_ = -1;
+  const char* routine_ = "";
+  PassFigures pass_;
+  std::vector<PassFigures> passes_;  // of the day under way
+  std::map<std::string, RoutineWeek> routines_;
+  RepeatWatch repeats_;
+  int battle_speed_ = 2;
 };
+
+void Soak::OnSleep() {
+  UpdateSilence();
+  if (pass_began_ >= 0 && f_ && f_->Now() - pass_began_ > kStuckPassMs) {
+    std::printf("%s: a pass has run %s h of virtual time and has not ended; it is in %s\n",
+                ModeName(mode_), Seconds((f_->Now() - pass_began_) / 3600).c_str(), routine_);
+    std::fflush(stdout);
+    std::_Exit(3);
+  }
+}
+
+// The silent server answers the login and the load (the relogin's too) and nothing once
+// the account is in game.
+void Soak::UpdateSilence() {
+  if (!f_ || mode_ != Mode::kSilent) return;
+  const auto s = app::HasProgram() ? app::Program().session : nullptr;
+  f_->game.SetSilent(s && (s->state == 2 || s->state == 3));
+}
+
+// Every routine of the pass table, each counted: its requests and its virtual time.
+void Soak::WrapRoutines() {
+  for (std::span<autoplay::PassRoutine> part :
+       {autoplay::TimedEventRoutines(), autoplay::LaterRoutines()}) {
+    for (const autoplay::PassRoutine& slot : part) {
+      routines_[slot.name];
+      if (!slot.run) continue;
+      const char* name = slot.name;
+      autoplay::ActivityRoutine run = slot.run;
+      wrapped_.push_back(std::make_unique<autoplay::ScopedPassRoutine>(
+          name, [this, name, run](std::shared_ptr<session::GameSession>& current) {
+            const size_t before = f_->game.requests().size();
+            const int64_t began = f_->Now();
+            routine_ = name;
+            run(current);
+            // A last request sent without a wait reaches the server before the next
+            // routine's first.
+            platform::PumpEventsOnce();
+            routine_ = "";
+            const long sent = static_cast<long>(f_->game.requests().size() - before);
+            if (const char* trace = std::getenv("SOAK_TRACE"); trace && name == std::string(trace) && sent > 0) {
+              std::map<std::string, int> keys;
+              for (size_t i = before; i < f_->game.requests().size(); ++i) ++keys[f_->game.requests()[i].Key() + " " + protocol::JsonToText(f_->game.requests()[i].fields)];
+              for (auto& [k, n] : keys) std::printf("TRACE %s %d\n", k.c_str(), n);
+              setenv("SOAK_TRACE", "-", 1);
+            }
+            const int64_t took = f_->Now() - began;
+            if (sent > 0) pass_.routine_requests[name] += sent;
+            if (took > 0) pass_.routine_ms[name] += took;
+          }));
+    }
+  }
+}
+
+void Soak::OnPassTimer(ui::MainWindow& window) {
+  UpdateSilence();
+  const auto s = app::Program().session;
+  const bool due = s && s->state == 3 && s->timers.pass_countdown == 0 &&
+                   s->run_state.pass_busy == 0 && s->run_state.sword_draw_busy == 0;
+  if (!due) {
+    autoplay::OnAutoPlayTimer(window.AutoPlayTimer());
+    return;
+  }
+  pass_ = PassFigures{};
+  pass_began_ = f_->Now();
+  const size_t requests_before = f_->game.requests().size();
+  const size_t log_before = f_->t.ui.runs.size();
+  autoplay::OnAutoPlayTimer(window.AutoPlayTimer());
+  pass_.ms = f_->Now() - pass_began_;
+  pass_began_ = -1;
+  pass_.requests = static_cast<long>(f_->game.requests().size() - requests_before);
+  // The battle runner's closing line: "本次战斗共用N回合,M秒".
+  for (size_t i = log_before; i < f_->t.ui.runs.size(); ++i) {
+    const std::string& text = f_->t.ui.runs[i].text;
+    const size_t at = text.find("[战斗]本次战斗共用");
+    if (at == std::string::npos) continue;
+    ++pass_.battles;
+    pass_.rounds += std::atol(text.c_str() + at + std::string("[战斗]本次战斗共用").size());
+  }
+  for (const auto& [name, sent] : pass_.routine_requests) {
+    RoutineWeek& r = routines_[name];
+    r.requests += sent;
+    r.most_in_pass = std::max(r.most_in_pass, sent);
+  }
+  for (const auto& [name, took] : pass_.routine_ms) {
+    routines_[name].longest_ms = std::max(routines_[name].longest_ms, took);
+  }
+  passes_.push_back(std::move(pass_));
+}
 
 // Moves the fake server's requests and the recorded log lines into the day's figures and
 // drops them.
-void CollectAndForget(session::RoadFixture& f, DayFigures& day) {
+void Soak::Collect(DayFigures& day) {
+  session::RoadFixture& f = *f_;
   for (const auto& r : f.game.requests()) {
     ++day.requests;
-    if (r.Key() == "Player.") ++day.keep_alives;
+    ++day.modules[r.module.empty() ? "?" : r.module];
   }
+  day.quick_repeats += repeats_.Count(f.game.requests());
   f.game.ForgetRecords();
   for (const std::string& line : session::LogLines(f.t.ui)) {
     if (line == "[系统]重新登录完成") ++day.relogins;
@@ -104,96 +261,73 @@ void CollectAndForget(session::RoadFixture& f, DayFigures& day) {
   std::vector<bool>().swap(f.t.ui.relogin_enabled);
 }
 
-// The fixture's virtual clock, paced like the tests' clock (a few real microseconds a step)
-// only while the account is not playing: login and relogin fetch pages on Qt's HTTP thread,
-// which must keep up with virtual time. While the loop plays nothing goes over HTTP, and its
-// waits (the keep-alive's unanswered 5 s every pass) run unpaced.
-class SoakClock final : public platform::Clock {
- public:
-  explicit SoakClock(platform::VirtualClock& inner) : inner_(inner) {}
-  int64_t UnixMilliseconds() const override { return inner_.UnixMilliseconds(); }
-  int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
-  platform::DateTime LocalNow() const override { return inner_.LocalNow(); }
-  void Sleep(int ms) override {
-    inner_.Sleep(ms);
-    const auto s = app::HasProgram() ? app::Program().session : nullptr;
-    if (!s || s->state != 3) std::this_thread::sleep_for(std::chrono::microseconds(50));
+void Soak::PrintDay(int d, const DayFigures& day) const {
+  std::vector<int64_t> lengths;
+  for (const PassFigures& p : day.pass_list) lengths.push_back(p.ms);
+  const int64_t longest = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
+  std::printf("%-4d %6ld %8ld %7ld %7s %7s %6ld %6ld %6ld %7.2f %7.2f %8.1f %8.1f %+7.2f\n", d,
+              day.passes, day.requests, day.quick_repeats, Seconds(longest).c_str(),
+              Seconds(Median(lengths)).c_str(), day.relogins, day.day_changes, day.errors,
+              day.cpu_s, day.wall_s, day.rss_start, day.rss_end, day.rss_end - day.rss_start);
+  std::string top = "     modules:";
+  for (const auto& [module, count] : Top(day.modules, 10)) {
+    top += " " + module + " " + std::to_string(count);
   }
-  std::unique_ptr<platform::TimerBackend> CreateTimer(std::function<void()> on_tick) override {
-    return inner_.CreateTimer(std::move(on_tick));
-  }
-
- private:
-  platform::VirtualClock& inner_;
-};
-
-// Least-squares slope of `values` against their index.
-double Slope(const std::vector<double>& values) {
-  const double n = static_cast<double>(values.size());
-  if (values.size() < 2) return 0;
-  double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  for (size_t i = 0; i < values.size(); ++i) {
-    const double x = static_cast<double>(i);
-    sx += x;
-    sy += values[i];
-    sxx += x * x;
-    sxy += x * values[i];
-  }
-  return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  std::printf("%s\n", top.c_str());
 }
 
-int RunSoak(int days) {
+bool Soak::Run() {
   const double wall_begin = WallSeconds();
-  session::RoadFixture f;
+  f_ = std::make_unique<session::RoadFixture>();
+  session::RoadFixture& f = *f_;
   if (!f.loaded) {
     std::printf("soak: the carried protocol definition did not load\n");
-    return 1;
+    return false;
   }
-  SoakClock clock(f.t.clock);
+  Clock clock(f.t.clock, *this);
   platform::ScopedServices services({&clock, &f.t.ui});
   f.t.clock.SetUnixMilliseconds(kStartUnixMs);
+  protocol::JsonParse(f.t.context().data_tables.tables, SoakTables());
   session::Character character;
   character.live_server_time = true;
   session::PlayCharacter(f.game, character);
-  platform::IniWrite(f.t.RunDir() / "Setting" / "JB_S12_10086.ini", "基本设置", "自动重连", "真");
+  PlayWorld(f.game);
+  f.game.AnswerUnscriptedNeutrally(mode_ == Mode::kNeutral);
+  const auto settings = f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
+  platform::IniWrite(settings, "基本设置", "自动重连", "真");
+  TurnOnEveryRoutine(settings);
   if (!session::EnterWithStoredLogin(f)) {
     std::printf("soak: the game login failed\n");
-    return 1;
+    return false;
   }
+  battle_speed_ = session::SettingInt(f.Session().settings, "战斗速度");
 
   ui::MainWindow window;
   InstallLoopHooks(window);
-  // A pass runs when the loop's timer finds the session due; counted as the loop decides.
-  long passes = 0;
-  ui::Hooks().auto_play_timer = [&] {
-    const auto s = app::Program().session;
-    if (s && s->state == 3 && s->timers.pass_countdown == 0 && s->run_state.pass_busy == 0) {
-      ++passes;
-    }
-    autoplay::OnAutoPlayTimer(window.AutoPlayTimer());
-  };
+  WrapRoutines();
+  ui::Hooks().auto_play_timer = [&] { OnPassTimer(window); };
   window.FiveMinuteTimer().Start(300000);
   QAction* start = ui::TopToolbarItem(window, ui::kStartStopItem);
   f.t.ui.start_stop_caption = "停止挂机";  // what the window reports once clicked
   start->trigger();
   DayFigures login;  // the login and the first pass, before the first day
-  CollectAndForget(f, login);
+  Collect(login);
+  passes_.clear();
 
   std::printf(
-      "Soak: %d simulated days of one account on the fake game server, from %s (game "
-      "time),\n      the game link dropped %lld h into each day; resident memory in MB.\n",
-      days, GameTimeText(f.t.clock.UnixSeconds()).c_str(),
+      "\nSoak against the %s server: %d simulated days of one account with every routine on, "
+      "from %s (game time),\nthe game link dropped %lld h into each day; pass times in virtual "
+      "seconds, memory in MB.\n",
+      ModeName(mode_), days_, GameTimeText(f.t.clock.UnixSeconds()).c_str(),
       static_cast<long long>(kLinkLossAfterMs / kHourMs));
-  std::printf("%-4s %7s %9s %6s %8s %7s %7s %8s %8s %9s %9s %8s\n", "day", "passes", "requests",
-              "keep", "relogin", "daychg", "errors", "cpu s", "wall s", "rss start", "rss end",
-              "change");
+  std::printf("%-4s %6s %8s %7s %7s %7s %6s %6s %6s %7s %7s %8s %8s %7s\n", "day", "passes",
+              "requests", "repeats", "longest", "median", "relog", "daychg", "errors", "cpu s",
+              "wall s", "rss beg", "rss end", "change");
 
   std::vector<DayFigures> figures;
-  figures.reserve(static_cast<size_t>(days));
-  int final_state = 0;
-  for (int d = 1; d <= days; ++d) {
+  figures.reserve(static_cast<size_t>(days_));
+  for (int d = 1; d <= days_; ++d) {
     DayFigures day;
-    const long passes_before = passes;
     day.rss_start = ResidentMB();
     const double cpu_begin = CpuSeconds();
     const double wall_day_begin = WallSeconds();
@@ -210,28 +344,93 @@ int RunSoak(int days) {
       }
       platform::PumpEventsOnce();
       f.t.clock.Advance(std::min(kSecondMs, day_end - f.Now()));
+      UpdateSilence();
       if (f.Now() >= next_collect) {
-        CollectAndForget(f, day);
+        Collect(day);
         next_collect += kHourMs;
       }
     }
-    CollectAndForget(f, day);
-    day.passes = passes - passes_before;
+    Collect(day);
+    day.pass_list = std::move(passes_);
+    passes_.clear();
+    day.passes = static_cast<long>(day.pass_list.size());
     day.cpu_s = CpuSeconds() - cpu_begin;
     day.wall_s = WallSeconds() - wall_day_begin;
     day.rss_end = ResidentMB();
-    figures.push_back(day);
-    std::printf("%-4d %7ld %9ld %6ld %8ld %7ld %7ld %8.2f %8.2f %9.1f %9.1f %+8.2f\n", d,
-                day.passes, day.requests, day.keep_alives, day.relogins, day.day_changes,
-                day.errors, day.cpu_s, day.wall_s, day.rss_start, day.rss_end,
-                day.rss_end - day.rss_start);
+    PrintDay(d, day);
     std::fflush(stdout);
+    figures.push_back(std::move(day));
   }
-  final_state = f.Session().state;
+  const int final_state = f.Session().state;
   start->trigger();  // "停止挂机"
   RemoveLoopHooks();
+  wrapped_.clear();
+  PrintWeek(figures, final_state);
+  std::printf("real run time: %.1f s\n", WallSeconds() - wall_begin);
+  f_.reset();
+  return true;
+}
 
-  // The goal.
+void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) const {
+  long total_passes = 0, total_requests = 0, total_relogins = 0, total_repeats = 0;
+  double total_cpu = 0;
+  const PassFigures* longest = nullptr;
+  for (const DayFigures& day : figures) {
+    total_passes += day.passes;
+    total_requests += day.requests;
+    total_relogins += day.relogins;
+    total_repeats += day.quick_repeats;
+    total_cpu += day.cpu_s;
+    for (const PassFigures& p : day.pass_list) {
+      if (!longest || p.ms > longest->ms) longest = &p;
+    }
+  }
+  std::printf(
+      "total: %ld passes, %ld requests, %ld relogins, %.2f s CPU (%.2f s per simulated day); "
+      "session state at the end %d (3 = auto-play)\n",
+      total_passes, total_requests, total_relogins, total_cpu,
+      figures.empty() ? 0.0 : total_cpu / static_cast<double>(figures.size()), final_state);
+
+  std::vector<std::string> idle;
+  for (const auto& [name, r] : routines_) {
+    if (r.requests == 0) idle.push_back(name);
+  }
+  std::string idle_text;
+  for (const std::string& name : idle) idle_text += " " + name;
+  std::printf("routines that sent nothing all week (%zu):%s\n", idle.size(), idle_text.c_str());
+  std::string missing;
+  for (const std::string& name : autoplay::MissingRoutines()) missing += " " + name;
+  std::printf("empty slots of the pass table (not built yet):%s\n",
+              missing.empty() ? " none" : missing.c_str());
+  std::printf("requests per routine (week / most in one pass / longest virtual s):\n");
+  for (const auto& [name, r] : routines_) {
+    if (r.requests == 0 && r.longest_ms == 0) continue;
+    std::printf("  %-24s %8ld %6ld %9s\n", name.c_str(), r.requests, r.most_in_pass,
+                Seconds(r.longest_ms).c_str());
+  }
+  if (longest) {
+    std::string where;
+    for (const auto& [name, took] : Top(
+             [&] {
+               std::map<std::string, long> ms;
+               for (const auto& [n, t] : longest->routine_ms) ms[n] = static_cast<long>(t);
+               return ms;
+             }(),
+             5)) {
+      where += " " + name + " " + Seconds(took) + " s";
+    }
+    std::printf(
+        "longest pass: %s s, %ld requests, %ld battles with %ld rounds; its time went to:%s\n",
+        Seconds(longest->ms).c_str(), longest->requests, longest->battles, longest->rounds,
+        where.c_str());
+  }
+  if (!repeats_.examples().empty()) {
+    std::printf("quick repeats, the first ones:\n");
+    for (const std::string& e : repeats_.examples()) std::printf("  %s\n", e.c_str());
+  }
+
+  // The goals.
+  bool all_days = figures.size() == static_cast<size_t>(days_);
   bool flat = true;
   double worst = 0;
   for (const DayFigures& day : figures) {
@@ -242,35 +441,34 @@ int RunSoak(int days) {
   std::vector<double> ends;
   for (size_t i = 1; i < figures.size(); ++i) ends.push_back(figures[i].rss_end);
   const double slope = Slope(ends);
-  const bool no_trend = slope <= kTrendLimitMBPerDay;
-  long total_passes = 0, total_requests = 0, total_relogins = 0;
-  double total_cpu = 0;
-  for (const DayFigures& day : figures) {
-    total_passes += day.passes;
-    total_requests += day.requests;
-    total_relogins += day.relogins;
-    total_cpu += day.cpu_s;
+  std::printf("goals:\n");
+  std::printf("  %-6s every pass ends (%ld passes over %zu days; a pass past %lld h would "
+              "have stopped the run)\n",
+              Verdict(all_days), total_passes, figures.size(),
+              static_cast<long long>(kStuckPassMs / kHourMs));
+  if (mode_ == Mode::kNeutral) {
+    PrintNeutralGoals(routines_, longest, battle_speed_);
+  } else {
+    PrintSilentGoals(routines_, longest, total_repeats);
   }
-  std::printf(
-      "total: %ld passes, %ld requests, %ld relogins, %.2f s CPU; session state at the "
-      "end %d (3 = auto-play)\n",
-      total_passes, total_requests, total_relogins, total_cpu, final_state);
-  std::printf(
-      "largest change within a day: %.2f MB (limit %.1f); trend of the days' ends from "
-      "day 2: %+.3f MB/day (limit %.1f)\n",
-      worst, kDayLimitMB, slope, kTrendLimitMBPerDay);
-  std::printf("real run time: %.1f s\n", WallSeconds() - wall_begin);
-  const bool met = flat && no_trend && figures.size() == static_cast<size_t>(days);
-  std::printf("GOAL %s: memory flat within %.0f MB per day and no growth trend\n",
-              met ? "MET" : "NOT MET", kDayLimitMB);
-  return 0;
+  std::printf("  %-6s memory: largest change within a day %.2f MB (limit %.1f), trend of the "
+              "days' ends from day 2 %+.3f MB/day (limit %.1f)\n",
+              Verdict(flat && slope < kTrendLimitMBPerDay), worst, kDayLimitMB, slope,
+              kTrendLimitMBPerDay);
+  std::printf("  %-6s CPU per simulated day: %.2f s (reported; no limit)\n", "info",
+              figures.empty() ? 0.0 : total_cpu / static_cast<double>(figures.size()));
 }
 
 }  // namespace
+}  // namespace soak
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   const int days = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  return RunSoak(days);
+  const std::string only = argc > 2 ? argv[2] : "";
+  bool ok = true;
+  if (only.empty() || only == "neutral") ok = soak::Soak(soak::Mode::kNeutral, days).Run() && ok;
+  if (only.empty() || only == "silent") ok = soak::Soak(soak::Mode::kSilent, days).Run() && ok;
+  return ok ? 0 : 1;
 }

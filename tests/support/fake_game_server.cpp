@@ -304,6 +304,7 @@ void FakeGameServer::Decode(std::vector<uint8_t> frame, size_t client) {
     r.trailer = stream.readInt();
     r.client = client;
     r.frame = frame_index;
+    r.at_ms = platform::CurrentClock().MonotonicMs();
     requests_.push_back(r);
     if (silent_) continue;
     auto [first, last] = scripts_.equal_range(r.Key());

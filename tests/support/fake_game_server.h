@@ -24,6 +24,7 @@ struct ReceivedRequest {
   int32_t trailer = 0;
   size_t client = 0;  // the connection it came on, counted in the order they connected
   int frame = 0;      // the frame it came in, counted from 0 over all connections
+  int64_t at_ms = 0;  // the program's monotonic clock as it was decoded
   std::string Key() const { return module + "." + action; }
 };
 

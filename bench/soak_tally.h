@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/fake_game_server.h"
+
+namespace soak {
+
+// What one pass cost.
+struct PassFigures {
+  int64_t ms = 0;  // virtual time
+  long requests = 0;
+  long battles = 0;
+  long rounds = 0;
+  std::map<std::string, long> routine_requests;  // by routine, those that sent any
+  std::map<std::string, int64_t> routine_ms;     // by routine, those that took any time
+};
+
+// What one simulated day saw.
+struct DayFigures {
+  long passes = 0;
+  long requests = 0;
+  std::map<std::string, long> modules;  // requests by module
+  std::vector<PassFigures> pass_list;
+  long relogins = 0;
+  long day_changes = 0;
+  long errors = 0;
+  long quick_repeats = 0;  // a request sent again on its link with no wait between
+  double cpu_s = 0;
+  double wall_s = 0;
+  double rss_start = 0;
+  double rss_end = 0;
+};
+
+// One routine over the whole run.
+struct RoutineWeek {
+  long requests = 0;
+  long most_in_pass = 0;
+  int64_t longest_ms = 0;  // its longest run within one pass, virtual time
+};
+
+// A request the same as the one before it on the same link, sent again less than this
+// long after it: no answer time-out (at least 5 s) lies between, only send-and-wait's own
+// 300 ms spacing.
+inline constexpr int64_t kQuickRepeatMs = 1000;
+
+// Counts, over a stream of requests collected piece by piece, the quick repeats.
+class RepeatWatch {
+ public:
+  long Count(const std::vector<testing_support::ReceivedRequest>& requests);
+  // The first few repeats seen, as "Module.Action fields".
+  const std::vector<std::string>& examples() const { return examples_; }
+
+ private:
+  struct Last {
+    std::string key;
+    std::string fields;
+    int64_t at_ms = 0;
+  };
+  std::map<size_t, Last> last_;
+  std::vector<std::string> examples_;
+};
+
+// The middle value; 0 for none.
+int64_t Median(std::vector<int64_t> values);
+// Least-squares slope of `values` against their index.
+double Slope(const std::vector<double>& values);
+// The `n` keys with the largest counts, largest first.
+std::vector<std::pair<std::string, long>> Top(const std::map<std::string, long>& counts, size_t n);
+
+}  // namespace soak
