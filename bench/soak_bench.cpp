@@ -136,6 +136,8 @@ class Soak {
   void OnPassTimer(ui::MainWindow& window);
   void UpdateSilence();
   void Collect(DayFigures& day);
+  long BattlesLogged(size_t from) const;
+  void Trace(size_t from);
   void PrintDay(int d, const DayFigures& day) const;
   void PrintWeek(const std::vector<DayFigures>& figures, int final_state) const;
 
@@ -146,6 +148,11 @@ class Soak {
   // The pass under way: when it began (-1 outside passes), the routine it is in.
   int64_t pass_began_ = -1;
   const char* routine_ = "";
+  size_t head_end_ = 0;
+  // SOAK_TRACE=RunName: the requests of that routine's first run that sends any.
+  std::string trace_ = std::getenv("SOAK_TRACE")
+                           ? std::getenv("SOAK_TRACE")
+                           : "";  // where the pass's first routine began in the server's records
   PassFigures pass_;
   std::vector<PassFigures> passes_;  // of the day under way
   std::map<std::string, RoutineWeek> routines_;
@@ -183,6 +190,8 @@ void Soak::WrapRoutines() {
       wrapped_.push_back(std::make_unique<autoplay::ScopedPassRoutine>(
           name, [this, name, run](std::shared_ptr<session::GameSession>& current) {
             const size_t before = f_->game.requests().size();
+            const size_t log_before = f_->t.ui.runs.size();
+            if (head_end_ == 0) head_end_ = before;
             const int64_t began = f_->Now();
             routine_ = name;
             run(current);
@@ -190,16 +199,11 @@ void Soak::WrapRoutines() {
             // routine's first.
             platform::PumpEventsOnce();
             routine_ = "";
-            const long sent = static_cast<long>(f_->game.requests().size() - before);
-            if (const char* trace = std::getenv("SOAK_TRACE"); trace && name == std::string(trace) && sent > 0) {
-              std::map<std::string, int> keys;
-              for (size_t i = before; i < f_->game.requests().size(); ++i) ++keys[f_->game.requests()[i].Key() + " " + protocol::JsonToText(f_->game.requests()[i].fields)];
-              for (auto& [k, n] : keys) std::printf("TRACE %s %d\n", k.c_str(), n);
-              setenv("SOAK_TRACE", "-", 1);
-            }
-            const int64_t took = f_->Now() - began;
-            if (sent > 0) pass_.routine_requests[name] += sent;
-            if (took > 0) pass_.routine_ms[name] += took;
+            RoutineRun cost = CostOf(f_->game.requests(), before, f_->game.requests().size(),
+                                     BattlesLogged(log_before));
+            cost.ms = f_->Now() - began;
+            if (cost.requests > 0 && trace_ == name) Trace(before);
+            if (cost.requests > 0 || cost.ms > 0) pass_.routines[name] = cost;
           }));
     }
   }
@@ -216,29 +220,54 @@ void Soak::OnPassTimer(ui::MainWindow& window) {
   }
   pass_ = PassFigures{};
   pass_began_ = f_->Now();
+  head_end_ = 0;
   const size_t requests_before = f_->game.requests().size();
   const size_t log_before = f_->t.ui.runs.size();
   autoplay::OnAutoPlayTimer(window.AutoPlayTimer());
   pass_.ms = f_->Now() - pass_began_;
   pass_began_ = -1;
-  pass_.requests = static_cast<long>(f_->game.requests().size() - requests_before);
-  // The battle runner's closing line: "本次战斗共用N回合,M秒".
-  for (size_t i = log_before; i < f_->t.ui.runs.size(); ++i) {
-    const std::string& text = f_->t.ui.runs[i].text;
-    const size_t at = text.find("[战斗]本次战斗共用");
-    if (at == std::string::npos) continue;
-    ++pass_.battles;
-    pass_.rounds += std::atol(text.c_str() + at + std::string("[战斗]本次战斗共用").size());
-  }
-  for (const auto& [name, sent] : pass_.routine_requests) {
+  const size_t requests_after = f_->game.requests().size();
+  pass_.whole =
+      CostOf(f_->game.requests(), requests_before, requests_after, BattlesLogged(log_before));
+  pass_.whole.ms = pass_.ms;
+  // What the pass may wait: its routines' allowances and the loop's own requests before
+  // the first routine (keep-alive, the player's info, the reset follow-ups).
+  pass_.whole.allowed_ms =
+      CostOf(f_->game.requests(), requests_before, head_end_ ? head_end_ : requests_after, 0)
+          .allowed_ms;
+  for (auto& [name, run] : pass_.routines) {
+    if (IsEventRoutine(name)) run.allowed_ms = std::max(run.allowed_ms, kEventWindowMs);
+    pass_.whole.allowed_ms += run.allowed_ms;
     RoutineWeek& r = routines_[name];
-    r.requests += sent;
-    r.most_in_pass = std::max(r.most_in_pass, sent);
-  }
-  for (const auto& [name, took] : pass_.routine_ms) {
-    routines_[name].longest_ms = std::max(routines_[name].longest_ms, took);
+    r.requests += run.requests;
+    r.most_in_pass = std::max(r.most_in_pass, run.requests - run.rounds - run.keep_alives);
+    if (run.battles > 0) {
+      r.most_rounds_per_battle = std::max(r.most_rounds_per_battle, run.rounds / run.battles);
+    }
+    r.longest_ms = std::max(r.longest_ms, run.ms);
+    r.most_over_ms = std::max(r.most_over_ms, run.ms - run.allowed_ms);
   }
   passes_.push_back(std::move(pass_));
+}
+
+void Soak::Trace(size_t from) {
+  std::printf("%s, its first run that sent requests, from %s s into the pass:\n", trace_.c_str(),
+              Seconds(f_->Now() - pass_began_).c_str());
+  for (size_t i = from; i < f_->game.requests().size(); ++i) {
+    const auto& r = f_->game.requests()[i];
+    std::printf("  %9s %s %.120s\n", Seconds(r.at_ms - pass_began_).c_str(), r.Key().c_str(),
+                protocol::JsonToText(r.fields).c_str());
+  }
+  trace_.clear();
+}
+
+// The battle runner's closing lines ("本次战斗共用N回合,M秒") logged since `from`.
+long Soak::BattlesLogged(size_t from) const {
+  long battles = 0;
+  for (size_t i = from; i < f_->t.ui.runs.size(); ++i) {
+    if (f_->t.ui.runs[i].text.find("[战斗]本次战斗共用") != std::string::npos) ++battles;
+  }
+  return battles;
 }
 
 // Moves the fake server's requests and the recorded log lines into the day's figures and
@@ -287,11 +316,9 @@ bool Soak::Run() {
   Clock clock(f.t.clock, *this);
   platform::ScopedServices services({&clock, &f.t.ui});
   f.t.clock.SetUnixMilliseconds(kStartUnixMs);
-  protocol::JsonParse(f.t.context().data_tables.tables, SoakTables());
-  session::Character character;
-  character.live_server_time = true;
-  session::PlayCharacter(f.game, character);
-  PlayWorld(f.game);
+  LoadSoakTables(f.t.context().data_tables.tables);
+  session::PlayCharacter(f.game, World::Character());
+  World world(f.game);
   f.game.AnswerUnscriptedNeutrally(mode_ == Mode::kNeutral);
   const auto settings = f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
   platform::IniWrite(settings, "基本设置", "自动重连", "真");
@@ -402,27 +429,27 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
   for (const std::string& name : autoplay::MissingRoutines()) missing += " " + name;
   std::printf("empty slots of the pass table (not built yet):%s\n",
               missing.empty() ? " none" : missing.c_str());
-  std::printf("requests per routine (week / most in one pass / longest virtual s):\n");
+  std::printf(
+      "per routine: requests all week, most of its own in one pass (battle rounds and "
+      "keep-alives aside), most rounds per battle, its longest run and the most it ran "
+      "beyond what its requests may wait (virtual s):\n");
   for (const auto& [name, r] : routines_) {
     if (r.requests == 0 && r.longest_ms == 0) continue;
-    std::printf("  %-24s %8ld %6ld %9s\n", name.c_str(), r.requests, r.most_in_pass,
-                Seconds(r.longest_ms).c_str());
+    std::printf("  %-24s %8ld %6ld %6ld %9s %9s\n", name.c_str(), r.requests, r.most_in_pass,
+                r.most_rounds_per_battle, Seconds(r.longest_ms).c_str(),
+                Seconds(r.most_over_ms).c_str());
   }
   if (longest) {
+    std::map<std::string, long> by_time;
+    for (const auto& [name, run] : longest->routines) by_time[name] = static_cast<long>(run.ms);
     std::string where;
-    for (const auto& [name, took] : Top(
-             [&] {
-               std::map<std::string, long> ms;
-               for (const auto& [n, t] : longest->routine_ms) ms[n] = static_cast<long>(t);
-               return ms;
-             }(),
-             5)) {
+    for (const auto& [name, took] : Top(by_time, 5))
       where += " " + name + " " + Seconds(took) + " s";
-    }
     std::printf(
-        "longest pass: %s s, %ld requests, %ld battles with %ld rounds; its time went to:%s\n",
-        Seconds(longest->ms).c_str(), longest->requests, longest->battles, longest->rounds,
-        where.c_str());
+        "longest pass: %s s, %ld requests (%ld keep-alives), %ld battles with %ld rounds; its "
+        "time went to:%s\n",
+        Seconds(longest->ms).c_str(), longest->whole.requests, longest->whole.keep_alives,
+        longest->whole.battles, longest->whole.rounds, where.c_str());
   }
   if (!repeats_.examples().empty()) {
     std::printf("quick repeats, the first ones:\n");
@@ -442,19 +469,20 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
   for (size_t i = 1; i < figures.size(); ++i) ends.push_back(figures[i].rss_end);
   const double slope = Slope(ends);
   std::printf("goals:\n");
-  std::printf("  %-6s every pass ends (%ld passes over %zu days; a pass past %lld h would "
-              "have stopped the run)\n",
-              Verdict(all_days), total_passes, figures.size(),
-              static_cast<long long>(kStuckPassMs / kHourMs));
+  std::printf(
+      "  %-6s every pass ends (%ld passes over %zu days; a pass past %lld h would "
+      "have stopped the run)\n",
+      Verdict(all_days), total_passes, figures.size(),
+      static_cast<long long>(kStuckPassMs / kHourMs));
   if (mode_ == Mode::kNeutral) {
     PrintNeutralGoals(routines_, longest, battle_speed_);
   } else {
     PrintSilentGoals(routines_, longest, total_repeats);
   }
-  std::printf("  %-6s memory: largest change within a day %.2f MB (limit %.1f), trend of the "
-              "days' ends from day 2 %+.3f MB/day (limit %.1f)\n",
-              Verdict(flat && slope < kTrendLimitMBPerDay), worst, kDayLimitMB, slope,
-              kTrendLimitMBPerDay);
+  std::printf(
+      "  %-6s memory: largest change within a day %.2f MB (limit %.1f), trend of the "
+      "days' ends from day 2 %+.3f MB/day (limit %.1f)\n",
+      Verdict(flat && slope < kTrendLimitMBPerDay), worst, kDayLimitMB, slope, kTrendLimitMBPerDay);
   std::printf("  %-6s CPU per simulated day: %.2f s (reported; no limit)\n", "info",
               figures.empty() ? 0.0 : total_cpu / static_cast<double>(figures.size()));
 }

@@ -21,6 +21,42 @@ long RepeatWatch::Count(const std::vector<testing_support::ReceivedRequest>& req
   return repeats;
 }
 
+RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
+                  size_t to, long battles) {
+  constexpr int64_t kTimeoutMs = 5000;
+  constexpr int64_t kStartBattleTimeoutMs = 8000;
+  constexpr int64_t kRoundTimeoutMs = 10000;
+  // The most any routine's Part lets it try one request unanswered within a run: the
+  // battle runner's three unanswered rounds (the daily bounty's three activities each
+  // enter a town and ask the reward list; the side-quest list is asked again when the
+  // first answer is missing).
+  constexpr long kTries = 3;
+  constexpr int64_t kPacingMs = 1000;
+  // The pauses a routine's Part puts between its steps (the daily helper's 3 s before the
+  // voucher goods, the shadow world's 1 s between cleans) come on top.
+  constexpr int64_t kPausesMs = 5000;
+  RoutineRun run;
+  run.battles = battles;
+  std::map<std::string, long> kinds;
+  for (size_t i = from; i < to && i < requests.size(); ++i) {
+    const std::string key = requests[i].Key();
+    ++run.requests;
+    if (key == "Player.") {
+      ++run.keep_alives;
+      run.allowed_ms += kTimeoutMs;
+    } else if (key == "Battle.Next_round") {
+      ++run.rounds;
+      if (++kinds[key] <= kTries * std::max(1L, battles)) run.allowed_ms += kRoundTimeoutMs;
+      run.allowed_ms += kPacingMs;
+    } else if (++kinds[key] <= kTries) {
+      run.allowed_ms += key == "Battle.Start_battle" ? kStartBattleTimeoutMs : kTimeoutMs;
+    }
+  }
+  run.allowed_ms += battles * kPacingMs;
+  if (run.requests > 0) run.allowed_ms += kPausesMs;
+  return run;
+}
+
 int64_t Median(std::vector<int64_t> values) {
   if (values.empty()) return 0;
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -42,8 +78,7 @@ double Slope(const std::vector<double>& values) {
   return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
-std::vector<std::pair<std::string, long>> Top(const std::map<std::string, long>& counts,
-                                              size_t n) {
+std::vector<std::pair<std::string, long>> Top(const std::map<std::string, long>& counts, size_t n) {
   std::vector<std::pair<std::string, long>> top(counts.begin(), counts.end());
   std::stable_sort(top.begin(), top.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });

@@ -9,15 +9,29 @@
 
 namespace soak {
 
+// What one routine's run in a pass cost.
+struct RoutineRun {
+  long requests = 0;
+  long rounds = 0;       // Battle.Next_round, bounded by the battle runner
+  long keep_alives = 0;  // never answered: each waits its full 5 s
+  long battles = 0;
+  int64_t ms = 0;
+  int64_t allowed_ms = 0;  // what its requests may wait when none is answered
+};
+
 // What one pass cost.
 struct PassFigures {
-  int64_t ms = 0;  // virtual time
-  long requests = 0;
-  long battles = 0;
-  long rounds = 0;
-  std::map<std::string, long> routine_requests;  // by routine, those that sent any
-  std::map<std::string, int64_t> routine_ms;     // by routine, those that took any time
+  int64_t ms = 0;                              // virtual time
+  RoutineRun whole;                            // every request of the pass, the loop's own too
+  std::map<std::string, RoutineRun> routines;  // by routine, those that sent or waited
 };
+
+// The wait a routine's requests may cost when none is answered: each request's own
+// time-out, for up to three tries of one kind of request (the most a Part retries one),
+// every keep-alive (none is ever answered), the battle runner's pacing (a second before
+// the rounds and a second after each) and a few seconds of the Parts' pauses between steps.
+RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
+                  size_t to, long battles);
 
 // What one simulated day saw.
 struct DayFigures {
@@ -38,8 +52,10 @@ struct DayFigures {
 // One routine over the whole run.
 struct RoutineWeek {
   long requests = 0;
-  long most_in_pass = 0;
-  int64_t longest_ms = 0;  // its longest run within one pass, virtual time
+  long most_in_pass = 0;  // its own requests in one pass: battle rounds and keep-alives aside
+  long most_rounds_per_battle = 0;
+  int64_t longest_ms = 0;    // its longest run within one pass, virtual time
+  int64_t most_over_ms = 0;  // its largest run time beyond what its requests may wait
 };
 
 // A request the same as the one before it on the same link, sent again less than this

@@ -1,11 +1,75 @@
 #include "soak_world.h"
 
+#include <string>
 #include <string_view>
 
+#include "autoplay/pass_routines.h"
 #include "platform/ini_file.h"
+#include "platform/services.h"
 #include "session/setting_rows.h"
 
 namespace soak {
+
+namespace {
+
+// Every feature a routine's gate asks for, all open from func_key 10.
+constexpr const char* kFeatures[] = {
+    "伙伴训练", "兔帮踢馆", "剑心",     "剑气之争", "剑道",     "助阵",     "华山论剑",
+    "名人堂",   "命锁",     "多人副本", "守护圣地", "巅峰对决", "影界",     "悬赏",
+    "战兽",     "扫荡关卡", "护送运镖", "招财神符", "排行榜",   "斩妖",     "日常助手",
+    "晓月洞天", "根骨",     "每日签到", "比武场",   "江湖风云", "熔炼炉",   "礼券商人",
+    "秘籍领悟", "练功",     "绝望之地", "英雄关卡", "试炼",     "越狱兔",   "跨服战场",
+    "采金热",   "队伍配合", "阵印",     "魔画",     "黑市",     "角色境界", "邀请袁铭志",
+    "帮派",     "好友",     "与谁争锋"};
+
+// The timed events of the day by their activity number, each with a window of its own:
+// the n-th from 06:00 game time on, every half hour, 25 minutes long. The peak duel (4)
+// has no window in the table; the server's notifications alone open and close it.
+constexpr int kEvents[] = {0, 1, 2, 3, 4, 6, 11, 12, 17, 18};
+constexpr int kFirstWindowMinute = 6 * 60;
+constexpr int kWindowEveryMinutes = 30;
+constexpr int kWindowMinutes = static_cast<int>(kEventWindowMs / 60'000);
+// The guild school opens after the last of them.
+constexpr int kSchoolMinute =
+    kFirstWindowMinute + kWindowEveryMinutes * static_cast<int>(std::size(kEvents));
+
+constexpr int64_t kGameOffsetSeconds = 8 * 3600;
+
+void SetTable(protocol::JsonValue& tables, const char* name, const std::string& rows) {
+  protocol::JsonValue table;
+  protocol::JsonParse(table, rows);
+  protocol::JsonSetMember(tables, name, table);
+}
+
+int WindowStart(size_t n) { return kFirstWindowMinute + kWindowEveryMinutes * static_cast<int>(n); }
+
+// ConfigActivity: one row per activity number up to the highest, with a window for the
+// scheduled ones, held every day.
+std::string ScheduleTable() {
+  std::string rows = "[";
+  for (int kind = 0; kind <= 18; ++kind) {
+    std::string windows;
+    for (size_t n = 0; n < std::size(kEvents); ++n) {
+      if (kEvents[n] != kind || kind == 4) continue;
+      const int start = WindowStart(n);
+      windows = "[" + std::to_string(start / 60) + "," + std::to_string(start % 60) + "," +
+                std::to_string(kWindowMinutes * 60) + "]";
+    }
+    rows += std::string(kind ? "," : "") + "[" + std::to_string(kind) + ",\"\",[" + windows +
+            "],[-1],0,0,0]";
+  }
+  return rows + "]";
+}
+
+}  // namespace
+
+bool IsEventRoutine(const std::string& name) {
+  if (name == "RunCrossContest" || name == "RunPanning") return true;
+  for (const autoplay::PassRoutine& slot : autoplay::TimedEventRoutines()) {
+    if (name == slot.name) return true;
+  }
+  return false;
+}
 
 void TurnOnEveryRoutine(const std::filesystem::path& settings_file) {
   for (const session::SettingRow& row : session::BasicSettingRows()) {
@@ -15,12 +79,59 @@ void TurnOnEveryRoutine(const std::filesystem::path& settings_file) {
   }
 }
 
-std::string SoakTables() {
-  std::string tables = session::RoadTables(10);
-  tables.pop_back();  // the closing brace: more tables follow
-  return tables + "}";
+void LoadSoakTables(protocol::JsonValue& tables) {
+  protocol::JsonParse(tables, session::RoadTables(10));
+  std::string features = "{";
+  for (const char* f : kFeatures) {
+    features += std::string(features.size() > 1 ? "," : "") + "\"" + f +
+                "\":" + session::Row(4, {{1, std::string("\"") + f + "\""}, {3, "10"}});
+  }
+  SetTable(tables, "FuncList", features + "}");
+  SetTable(tables, "ConfigActivity", ScheduleTable());
 }
 
-void PlayWorld(testing_support::FakeGameServer&) {}
+session::Character World::Character() {
+  session::Character c;
+  c.live_server_time = true;
+  c.bag = false;
+  return c;
+}
+
+World::World(testing_support::FakeGameServer& server) : server_(server) {
+  // Beast bones, psychic iron, talismans and hero invitations, ten of each.
+  server_.Reply("Item.Get_all_items", "Item.Get_all_items",
+                "{'items':[{'item_id':1495,'pos':1,'num':10,'strengthen_level':0,'is_private':0},"
+                "{'item_id':1551,'pos':2,'num':10,'strengthen_level':0,'is_private':0},"
+                "{'item_id':632,'pos':3,'num':10,'strengthen_level':0,'is_private':0},"
+                "{'item_id':387,'pos':4,'num':10,'strengthen_level':0,'is_private':0}],"
+                "'unlock_bag_pos':60,'unlock_storage_pos':20}");
+  timer_ =
+      std::make_unique<platform::ProgramTimer>(platform::CurrentClock(), [this] { OnMinute(); });
+  timer_->Start(60'000);
+}
+
+// Every minute of the game's calendar passed since the last firing, so that a late firing
+// (the timer waits while a handler runs) misses no window.
+void World::OnMinute() {
+  const int64_t now = (platform::CurrentClock().UnixSeconds() + kGameOffsetSeconds) / 60;
+  if (last_minute_ < 0) last_minute_ = now - 1;
+  for (int64_t minute = last_minute_ + 1; minute <= now; ++minute) {
+    const int of_day = static_cast<int>(minute % (24 * 60));
+    for (size_t n = 0; n < std::size(kEvents); ++n) {
+      const std::string type = "{'activity_type':" + std::to_string(kEvents[n]);
+      if (of_day == WindowStart(n)) server_.Push("Notify.Activity_start", type + "}");
+      if (of_day == WindowStart(n) + kWindowMinutes) {
+        server_.Push("Notify.Activity_end", type + ",'camp_win_side':0}");
+      }
+    }
+    if (of_day == kSchoolMinute) {
+      const int64_t unix_now = minute * 60 - kGameOffsetSeconds;
+      server_.Push("Group_school.Notify_school_open",
+                   "{'open_time':" + std::to_string(unix_now) + "}");
+    }
+    if (of_day == kSchoolMinute + kWindowMinutes) server_.Push("Group_school.Notify_end", "{}");
+  }
+  last_minute_ = now;
+}
 
 }  // namespace soak
