@@ -23,15 +23,18 @@ constexpr const char* kFeatures[] = {
     "帮派",     "好友",     "与谁争锋"};
 
 // The timed events of the day by their activity number, each with a window of its own:
-// the n-th from 06:00 game time on, every half hour, 25 minutes long. The peak duel (4)
+// the n-th from 06:00 game time on, every hour, 25 minutes long (a pass that runs one
+// event's loop to its window's end leaves room for the next). The peak duel (4)
 // has no window in the table; the server's notifications alone open and close it.
 constexpr int kEvents[] = {0, 1, 2, 3, 4, 6, 11, 12, 17, 18};
 constexpr int kFirstWindowMinute = 6 * 60;
-constexpr int kWindowEveryMinutes = 30;
+constexpr int kWindowEveryMinutes = 60;
 constexpr int kWindowMinutes = static_cast<int>(kEventWindowMs / 60'000);
 // The guild school opens after the last of them.
 constexpr int kSchoolMinute =
     kFirstWindowMinute + kWindowEveryMinutes * static_cast<int>(std::size(kEvents));
+
+constexpr int kMailMinute = 5 * 60;
 
 constexpr int64_t kGameOffsetSeconds = 8 * 3600;
 
@@ -77,6 +80,11 @@ void TurnOnEveryRoutine(const std::filesystem::path& settings_file) {
       platform::IniWrite(settings_file, "基本设置", row.key, "真");
     }
   }
+  // What the routines choose from: the first city stage to sweep, the own role's base
+  // skills, the rag to sell.
+  platform::IniWrite(settings_file, "基本设置", "扫荡城市副本", "11");
+  platform::IniWrite(settings_file, "基本设置", "基础功伙伴", "1");
+  platform::IniWrite(settings_file, "基本设置", "出售清单", "破布");
 }
 
 void LoadSoakTables(protocol::JsonValue& tables) {
@@ -88,22 +96,47 @@ void LoadSoakTables(protocol::JsonValue& tables) {
   }
   SetTable(tables, "FuncList", features + "}");
   SetTable(tables, "ConfigActivity", ScheduleTable());
+  // The character's town key, 50, reaches towns up to 99.
+  protocol::JsonValue towns = protocol::JsonGetMember(tables, "TownList");
+  protocol::JsonValue far_town;
+  protocol::JsonParse(far_town, session::Row(3, {{0, "99"}, {1, "50"}, {2, "\"远\""}}));
+  protocol::JsonSetMember(towns, "5", far_town);
+  // An NPC to talk to in town 3.
+  SetTable(tables, "TownNpcTalkList", "{\"1\":" + session::Row(3, {{1, "7"}}) + "}");
+  SetTable(tables, "TownNPCList", "{\"7\":" + session::Row(3, {{1, "3"}, {2, "\"老张\""}}) + "}");
+  // A free box and a rag worth selling.
+  SetTable(tables, "ItemList",
+           "{\"700\":" + session::Row(22, {{1, "20"}, {4, "\"木箱\""}}) +
+               ",\"701\":" + session::Row(22, {{1, "1"}, {4, "\"破布\""}, {17, "10"}}) + "}");
 }
 
 session::Character World::Character() {
   session::Character c;
   c.live_server_time = true;
   c.bag = false;
+  // In town 3, with stamina for four city sweeps and coins to spend.
+  c.info_values = {{"town_id", 3}, {"town_key", 50}, {"physical", 20}, {"coins", 1'000'000}};
+  // Three flowers for the dawn cave; base skills at level 1 for the own role.
+  c.load_answers["Awake.Forge_info"] = "{'double_num':0,'progress':0,'flowers':3}";
+  std::string skills = "{'role_id':1";
+  for (const char* skill :
+       {"blk", "dge", "cul", "atk", "des", "hth", "hit", "cri", "def", "ten", "spe"}) {
+    skills += std::string(",'skill_level_") + skill + "':1";
+  }
+  c.load_answers["Skill.Get_all_skills_info"] =
+      "{'skill_point':100,'base_skills':[" + skills + "}]}";
   return c;
 }
 
 World::World(testing_support::FakeGameServer& server) : server_(server) {
-  // Beast bones, psychic iron, talismans and hero invitations, ten of each.
+  // Beast bones, psychic iron, talismans and hero invitations, ten of each; boxes and rags.
   server_.Reply("Item.Get_all_items", "Item.Get_all_items",
                 "{'items':[{'item_id':1495,'pos':1,'num':10,'strengthen_level':0,'is_private':0},"
                 "{'item_id':1551,'pos':2,'num':10,'strengthen_level':0,'is_private':0},"
                 "{'item_id':632,'pos':3,'num':10,'strengthen_level':0,'is_private':0},"
-                "{'item_id':387,'pos':4,'num':10,'strengthen_level':0,'is_private':0}],"
+                "{'item_id':387,'pos':4,'num':10,'strengthen_level':0,'is_private':0},"
+                "{'item_id':700,'pos':5,'num':3,'strengthen_level':0,'is_private':0},"
+                "{'item_id':701,'pos':6,'num':2,'strengthen_level':0,'is_private':0}],"
                 "'unlock_bag_pos':60,'unlock_storage_pos':20}");
   timer_ =
       std::make_unique<platform::ProgramTimer>(platform::CurrentClock(), [this] { OnMinute(); });
@@ -119,7 +152,15 @@ void World::OnMinute() {
     const int of_day = static_cast<int>(minute % (24 * 60));
     for (size_t n = 0; n < std::size(kEvents); ++n) {
       const std::string type = "{'activity_type':" + std::to_string(kEvents[n]);
-      if (of_day == WindowStart(n)) server_.Push("Notify.Activity_start", type + "}");
+      if (of_day == WindowStart(n)) {
+        server_.Push("Notify.Activity_start", type + "}");
+        // The cross contest and the panning are opened by their reminder, not their start.
+        const int64_t started = minute * 60 - kGameOffsetSeconds - 1;
+        if (kEvents[n] == 17 || kEvents[n] == 18)
+          server_.Push("Notify.Activity_remind",
+                       "{'reminds':[{'activity_type':" + std::to_string(kEvents[n]) +
+                           ",'time':" + std::to_string(started) + "}],'camp_side':0}");
+      }
       if (of_day == WindowStart(n) + kWindowMinutes) {
         server_.Push("Notify.Activity_end", type + ",'camp_win_side':0}");
       }
@@ -130,6 +171,11 @@ void World::OnMinute() {
                    "{'open_time':" + std::to_string(unix_now) + "}");
     }
     if (of_day == kSchoolMinute + kWindowMinutes) server_.Push("Group_school.Notify_end", "{}");
+    // Early each day a mail arrives and rabbits escape in town 3.
+    if (of_day == kMailMinute) {
+      server_.Push("Mail.Get_unread_list", "{'unread_num':1,'total':1}");
+      server_.Push("Prison_rabbit.Info", "{'award_time':0,'towns':[{'town_id':3}]}");
+    }
   }
   last_minute_ = now;
 }

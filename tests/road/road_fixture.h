@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ struct Character {
   // Player.Info's server_time read from the program's clock at each answer, so that the
   // game's hours and days move with virtual time; else the fixed 1700000000.
   bool live_server_time = false;
+  // Player.Info's other members, 0 unless given here.
+  std::map<std::string, int64_t> info_values;
+  // The load's answers that are "{}" unless given here.
+  std::map<std::string, std::string> load_answers;
 };
 
 // The answers of everything a game login and the load ask, each on the link the
@@ -122,7 +127,9 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
                            "is_reset_ghost_mission",
                            "is_reset_three_clear",
                            "is_reset_despair_land"}) {
-    rest += std::string(",'") + zero + "':0";
+    const auto given = c.info_values.find(zero);
+    rest += std::string(",'") + zero +
+            "':" + (given == c.info_values.end() ? "0" : std::to_string(given->second));
   }
   if (c.live_server_time) {
     server.On("Player.Info", [info, rest](testing_support::FakeGameServer& s,
@@ -149,7 +156,8 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
        {"Skill.Get_all_skills_info", "Buddy.Form_info", "Player.Get_all_offline_info",
         "Fight_beast.All_fight_beasts", "Cycle_one_recharge.Info", "Role.Get_main_role_data",
         "Awake.All_awake", "Awake.Forge_info", "Role.Get_module_fighter_num"}) {
-    server.Reply(key, key, "{}");
+    const auto given = c.load_answers.find(key);
+    server.Reply(key, key, given == c.load_answers.end() ? "{}" : given->second);
   }
   server.Reply("Friend.Get_friend_list", "Friend.Get_friend_list", c.friend_list);
   // The guild answer names the guild again, so a relogin asks for it again.
