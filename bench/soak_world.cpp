@@ -80,10 +80,10 @@ void TurnOnEveryRoutine(const std::filesystem::path& settings_file) {
       platform::IniWrite(settings_file, "基本设置", row.key, "真");
     }
   }
-  // What the routines choose from: the first city stage to sweep, the own role's base
+  // What the routines choose from: the first city stage to sweep, the partner's base
   // skills, the rag to sell.
   platform::IniWrite(settings_file, "基本设置", "扫荡城市副本", "11");
-  platform::IniWrite(settings_file, "基本设置", "基础功伙伴", "1");
+  platform::IniWrite(settings_file, "基本设置", "基础功伙伴", "2");
   platform::IniWrite(settings_file, "基本设置", "出售清单", "破布");
 }
 
@@ -104,6 +104,22 @@ void LoadSoakTables(protocol::JsonValue& tables) {
   // An NPC to talk to in town 3.
   SetTable(tables, "TownNpcTalkList", "{\"1\":" + session::Row(3, {{1, "7"}}) + "}");
   SetTable(tables, "TownNPCList", "{\"7\":" + session::Row(3, {{1, "3"}, {2, "\"老张\""}}) + "}");
+  // Every base skill open from level 1, each level up to 40 costing 10 points.
+  std::string skill_types = "{";
+  std::string skill_levels = "{";
+  for (int n = 1; n <= 40; ++n) {
+    if (n <= 11) {
+      skill_types += std::string(n > 1 ? "," : "") + "\"" + std::to_string(n) +
+                     "\":" + session::Row(5, {{1, "\"功\""}, {4, "1"}});
+    }
+    skill_levels += std::string(n > 1 ? "," : "") + "\"" + std::to_string(n) +
+                    "\":" + session::Row(3, {{2, "10"}});
+  }
+  SetTable(tables, "BaseSkillInfoList", skill_types + "}");
+  SetTable(tables, "BaseSkillLevelList", skill_levels + "}");
+  // The first soul-lock board (key 0): one block for 100 soul.
+  SetTable(tables, "SoulLockList",
+           R"({"1":[0,0,0,"{\"blocks\":[{\"id\":1,\"soul\":100,\"x\":0,\"y\":0}]}"]})");
   // A free box and a rag worth selling.
   SetTable(tables, "ItemList",
            "{\"700\":" + session::Row(22, {{1, "20"}, {4, "\"木箱\""}}) +
@@ -116,9 +132,11 @@ session::Character World::Character() {
   c.bag = false;
   // In town 3, with stamina for four city sweeps and coins to spend.
   c.info_values = {{"town_id", 3}, {"town_key", 50}, {"physical", 20}, {"coins", 1'000'000}};
-  // Three flowers for the dawn cave; base skills at level 1 for the own role.
+  // Soul for a lock block; three flowers for the dawn cave; base skills at level 1 for the partner
+  // (role 2).
+  c.load_answers["Role.Get_main_role_data"] = "{'friend_point':0,'soul':1000,'voucher':0}";
   c.load_answers["Awake.Forge_info"] = "{'double_num':0,'progress':0,'flowers':3}";
-  std::string skills = "{'role_id':1";
+  std::string skills = "{'role_id':2";
   for (const char* skill :
        {"blk", "dge", "cul", "atk", "des", "hth", "hit", "cri", "def", "ten", "spe"}) {
     skills += std::string(",'skill_level_") + skill + "':1";
