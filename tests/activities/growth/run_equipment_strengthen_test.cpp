@@ -165,6 +165,7 @@ TEST(RunEquipmentStrengthen, WhatEachModeLeavesAlone) {
     int event;
     std::vector<int64_t> positions;
     std::vector<int32_t> levels;
+    const char* prices = nullptr;  // in place of the fixture's ItemStrengthenList
   };
   const Case cases[] = {
       // The ring at 3: level 4 costs 400, level 5 costs 500.
@@ -206,8 +207,24 @@ TEST(RunEquipmentStrengthen, WhatEachModeLeavesAlone) {
        {2},
        {5, 3, 4, 0}},
       {"sequential: the same", false, {44, 2}, 5'000'000'000, 4, 0, {2}, {5, 3, 4, 0}},
-      // Priced only for level 7.
-      {"average: a level without a price", true, {0}, 5'000'000'000, 80, 0, {}, {5, 3, 3, 0}},
+      {"average: a level without a price",
+       true,
+       {0},
+       5'000'000'000,
+       60,
+       0,
+       {},
+       {5, 3, 3, 0},
+       "{'7':[7,0,0,700,700]}"},
+      {"sequential: the same",
+       false,
+       {0},
+       5'000'000'000,
+       60,
+       0,
+       {},
+       {5, 3, 3, 0},
+       "{'7':[7,0,0,700,700]}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +235,7 @@ TEST(RunEquipmentStrengthen, WhatEachModeLeavesAlone) {
     session::SetSettingIntList(a.S().settings, "强化装备列表", c.ticked);
     a.S().player.coins = c.coins;
     a.S().player.level = c.player_level;
-    if (c.player_level == 80) a.Table("ItemStrengthenList", "{'7':[7,0,0,700,700]}");
+    if (c.prices) a.Table("ItemStrengthenList", c.prices);
     Play(a, 0, c.event);
     a.Run(RunEquipmentStrengthen);
     EXPECT_EQ(a.Values("Equipment.Strengthen", "pos"), c.positions);
