@@ -20,7 +20,7 @@ constexpr const char* kFeatures[] = {
     "晓月洞天", "根骨",     "每日签到", "比武场",   "江湖风云", "熔炼炉",   "礼券商人",
     "秘籍领悟", "练功",     "绝望之地", "英雄关卡", "试炼",     "越狱兔",   "跨服战场",
     "采金热",   "队伍配合", "阵印",     "魔画",     "黑市",     "角色境界", "邀请袁铭志",
-    "帮派",     "好友",     "与谁争锋"};
+    "帮派",     "好友",     "与谁争锋", "装备"};
 
 // The timed events of the day by their activity number, each with a window of its own:
 // the n-th from 06:00 game time on, every hour, 25 minutes long (a pass that runs one
@@ -81,10 +81,11 @@ void TurnOnEveryRoutine(const std::filesystem::path& settings_file) {
     }
   }
   // What the routines choose from: the first city stage to sweep, the partner's base
-  // skills, the rag to sell.
+  // skills, the rag to sell, the sword to strengthen.
   platform::IniWrite(settings_file, "基本设置", "扫荡城市副本", "11");
   platform::IniWrite(settings_file, "基本设置", "基础功伙伴", "2");
   platform::IniWrite(settings_file, "基本设置", "出售清单", "破布");
+  platform::IniWrite(settings_file, "基本设置", "强化装备列表", "7,");
 }
 
 void LoadSoakTables(protocol::JsonValue& tables) {
@@ -120,10 +121,18 @@ void LoadSoakTables(protocol::JsonValue& tables) {
   // The first soul-lock board (key 0): one block for 100 soul.
   SetTable(tables, "SoulLockList",
            R"({"1":[0,0,0,"{\"blocks\":[{\"id\":1,\"soul\":100,\"x\":0,\"y\":0}]}"]})");
-  // A free box and a rag worth selling.
+  // A free box, a rag worth selling and a sword.
   SetTable(tables, "ItemList",
            "{\"700\":" + session::Row(22, {{1, "20"}, {4, "\"木箱\""}}) +
-               ",\"701\":" + session::Row(22, {{1, "1"}, {4, "\"破布\""}, {17, "10"}}) + "}");
+               ",\"701\":" + session::Row(22, {{1, "1"}, {4, "\"破布\""}, {17, "10"}}) +
+               ",\"702\":" + session::Row(22, {{1, "2"}, {4, "\"铁剑\""}}) + "}");
+  // Each strengthening level up to 60 costs 100 coins.
+  std::string strengthen = "{";
+  for (int level = 1; level <= 60; ++level) {
+    strengthen += std::string(level > 1 ? "," : "") + "\"" + std::to_string(level) +
+                  "\":" + session::Row(5, {{3, "100"}, {4, "100"}});
+  }
+  SetTable(tables, "ItemStrengthenList", strengthen + "}");
 }
 
 session::Character World::Character() {
@@ -147,14 +156,16 @@ session::Character World::Character() {
 }
 
 World::World(testing_support::FakeGameServer& server) : server_(server) {
-  // Beast bones, psychic iron, talismans and hero invitations, ten of each; boxes and rags.
+  // Beast bones, psychic iron, talismans and hero invitations, ten of each; boxes, rags and a
+  // sword.
   server_.Reply("Item.Get_all_items", "Item.Get_all_items",
                 "{'items':[{'item_id':1495,'pos':1,'num':10,'strengthen_level':0,'is_private':0},"
                 "{'item_id':1551,'pos':2,'num':10,'strengthen_level':0,'is_private':0},"
                 "{'item_id':632,'pos':3,'num':10,'strengthen_level':0,'is_private':0},"
                 "{'item_id':387,'pos':4,'num':10,'strengthen_level':0,'is_private':0},"
                 "{'item_id':700,'pos':5,'num':3,'strengthen_level':0,'is_private':0},"
-                "{'item_id':701,'pos':6,'num':2,'strengthen_level':0,'is_private':0}],"
+                "{'item_id':701,'pos':6,'num':2,'strengthen_level':0,'is_private':0},"
+                "{'item_id':702,'pos':7,'num':1,'strengthen_level':0,'is_private':0}],"
                 "'unlock_bag_pos':60,'unlock_storage_pos':20}");
   timer_ =
       std::make_unique<platform::ProgramTimer>(platform::CurrentClock(), [this] { OnMinute(); });
