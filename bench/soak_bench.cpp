@@ -154,7 +154,10 @@ class Soak {
                            ? std::getenv("SOAK_TRACE")
                            : "";  // where the pass's first routine began in the server's records
   PassFigures pass_;
-  std::vector<PassFigures> passes_;  // of the day under way
+  // The day under way: its passes' lengths and its longest pass. Only these are kept, so
+  // that the soak's own records do not grow with the passes.
+  std::vector<int64_t> pass_ms_;
+  PassFigures longest_;
   std::map<std::string, RoutineWeek> routines_;
   RepeatWatch repeats_;
   int battle_speed_ = 2;
@@ -247,7 +250,8 @@ void Soak::OnPassTimer(ui::MainWindow& window) {
     r.longest_ms = std::max(r.longest_ms, run.ms);
     r.most_over_ms = std::max(r.most_over_ms, run.ms - run.allowed_ms);
   }
-  passes_.push_back(std::move(pass_));
+  pass_ms_.push_back(pass_.ms);
+  if (pass_.ms >= longest_.ms) longest_ = std::move(pass_);
 }
 
 void Soak::Trace(size_t from) {
@@ -287,12 +291,12 @@ void Soak::Collect(DayFigures& day) {
   }
   std::vector<testing_support::RecordingUiServices::Run>().swap(f.t.ui.runs);
   std::vector<platform::Panel>().swap(f.t.ui.refreshes);
+  std::vector<testing_support::RecordingUiServices::MessageBox>().swap(f.t.ui.boxes);
   std::vector<bool>().swap(f.t.ui.relogin_enabled);
 }
 
 void Soak::PrintDay(int d, const DayFigures& day) const {
-  std::vector<int64_t> lengths;
-  for (const PassFigures& p : day.pass_list) lengths.push_back(p.ms);
+  const std::vector<int64_t>& lengths = day.pass_ms;
   const int64_t longest = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
   std::printf("%-4d %6ld %8ld %7ld %7s %7s %6ld %6ld %6ld %7.2f %7.2f %8.1f %8.1f %+7.2f\n", d,
               day.passes, day.requests, day.quick_repeats, Seconds(longest).c_str(),
@@ -339,7 +343,8 @@ bool Soak::Run() {
   start->trigger();
   DayFigures login;  // the login and the first pass, before the first day
   Collect(login);
-  passes_.clear();
+  pass_ms_.clear();
+  longest_ = PassFigures{};
 
   std::printf(
       "\nSoak against the %s server: %d simulated days of one account with every routine on, "
@@ -378,9 +383,11 @@ bool Soak::Run() {
       }
     }
     Collect(day);
-    day.pass_list = std::move(passes_);
-    passes_.clear();
-    day.passes = static_cast<long>(day.pass_list.size());
+    day.pass_ms = std::move(pass_ms_);
+    pass_ms_.clear();
+    day.longest = std::move(longest_);
+    longest_ = PassFigures{};
+    day.passes = static_cast<long>(day.pass_ms.size());
     day.cpu_s = CpuSeconds() - cpu_begin;
     day.wall_s = WallSeconds() - wall_day_begin;
     day.rss_end = ResidentMB();
@@ -408,9 +415,7 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
     total_relogins += day.relogins;
     total_repeats += day.quick_repeats;
     total_cpu += day.cpu_s;
-    for (const PassFigures& p : day.pass_list) {
-      if (!longest || p.ms > longest->ms) longest = &p;
-    }
+    if (day.passes > 0 && (!longest || day.longest.ms > longest->ms)) longest = &day.longest;
   }
   std::printf(
       "total: %ld passes, %ld requests, %ld relogins, %.2f s CPU (%.2f s per simulated day); "

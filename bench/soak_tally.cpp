@@ -26,10 +26,11 @@ RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests,
   constexpr int64_t kTimeoutMs = 5000;
   constexpr int64_t kStartBattleTimeoutMs = 8000;
   constexpr int64_t kRoundTimeoutMs = 10000;
-  // The most any routine's Part lets it try one request unanswered within a run: the
-  // battle runner's three unanswered rounds (the daily bounty's three activities each
-  // enter a town and ask the reward list; the side-quest list is asked again when the
-  // first answer is missing).
+  // The most any routine's Part lets it send one request (the same parameters) unanswered
+  // within a run: the battle runner's three unanswered rounds (the daily bounty's three
+  // activities each enter a town and ask the reward list; the side-quest list is asked
+  // again when the first answer is missing). Different requests each have their own try,
+  // as the base skills' raises, one per skill.
   constexpr long kTries = 3;
   constexpr int64_t kPacingMs = 1000;
   // The pauses a routine's Part puts between its steps (the daily helper's 3 s before the
@@ -48,7 +49,7 @@ RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests,
       ++run.rounds;
       if (++kinds[key] <= kTries * std::max(1L, battles)) run.allowed_ms += kRoundTimeoutMs;
       run.allowed_ms += kPacingMs;
-    } else if (++kinds[key] <= kTries) {
+    } else if (++kinds[key + " " + protocol::JsonToText(requests[i].fields)] <= kTries) {
       run.allowed_ms += key == "Battle.Start_battle" ? kStartBattleTimeoutMs : kTimeoutMs;
     }
   }

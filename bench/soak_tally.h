@@ -27,7 +27,7 @@ struct PassFigures {
 };
 
 // The wait a routine's requests may cost when none is answered: each request's own
-// time-out, for up to three tries of one kind of request (the most a Part retries one),
+// time-out, for up to three tries of the same request (the most a Part retries one),
 // every keep-alive (none is ever answered), the battle runner's pacing (a second before
 // the rounds and a second after each) and a few seconds of the Parts' pauses between steps.
 RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
@@ -38,7 +38,8 @@ struct DayFigures {
   long passes = 0;
   long requests = 0;
   std::map<std::string, long> modules;  // requests by module
-  std::vector<PassFigures> pass_list;
+  std::vector<int64_t> pass_ms;         // each pass's virtual time
+  PassFigures longest;                  // the day's longest pass, whole
   long relogins = 0;
   long day_changes = 0;
   long errors = 0;
