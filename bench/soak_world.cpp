@@ -24,9 +24,10 @@ constexpr const char* kFeatures[] = {
 
 // The timed events of the day by their activity number, each with a window of its own:
 // the n-th from 06:00 game time on, every hour, 25 minutes long (a pass that runs one
-// event's loop to its window's end leaves room for the next). The peak duel (4)
+// event's loop to its window's end leaves room for the next); the twin dragons and the
+// peak duel come twice, on this server (1, 4) and across servers (10, 8). The peak duel
 // has no window in the table; the server's notifications alone open and close it.
-constexpr int kEvents[] = {0, 1, 2, 3, 4, 6, 11, 12, 17, 18};
+constexpr int kEvents[] = {0, 1, 2, 3, 4, 6, 11, 12, 17, 18, 8, 10};
 constexpr int kFirstWindowMinute = 6 * 60;
 constexpr int kWindowEveryMinutes = 60;
 constexpr int kWindowMinutes = static_cast<int>(kEventWindowMs / 60'000);
@@ -53,7 +54,7 @@ std::string ScheduleTable() {
   for (int kind = 0; kind <= 18; ++kind) {
     std::string windows;
     for (size_t n = 0; n < std::size(kEvents); ++n) {
-      if (kEvents[n] != kind || kind == 4) continue;
+      if (kEvents[n] != kind || kind == 4 || kind == 8) continue;
       const int start = WindowStart(n);
       windows = "[" + std::to_string(start / 60) + "," + std::to_string(start % 60) + "," +
                 std::to_string(kWindowMinutes * 60) + "]";
