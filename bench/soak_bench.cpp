@@ -10,6 +10,7 @@
 // count as the program's memory.
 //
 // Usage: soak_bench [days] [neutral|silent]   (default 7, both)
+// SOAK_TRACE=RunName prints the requests of that routine's first run that sends any.
 #include <unistd.h>
 
 #include <QAction>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
+#include <cctype>
 #include <string>
 #include <vector>
 
