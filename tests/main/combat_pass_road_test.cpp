@@ -152,5 +152,76 @@ TEST(CombatPassRoad, After开始挂机TheLogShowsTheDailyFightsAndTheTimeTabCoun
   r.Shoot("combat-pass.png");
 }
 
+// Goblin hunting on a purple-gold goblin, won.
+void PlayChopGoblin(PassRoad& r) {
+  r.Feature("斩妖");
+  r.Save("斩妖任务", "假");
+  r.Save("斩妖紫金", "假");
+  r.Table("ChopGoblinList", "{'301':[301,1,5]}");
+  r.Answer("Chop_goblin.Get_chop_goblin_info",
+           "{'goblin_id1':301,'goblin_state1':0,'surplus_time':0,'award_num':1,"
+           "'goblin_quest_status':0,'goblin_quest_id':41}");
+  for (const char* action : {"Choice_goblin", "Chop_goblin_award", "Close_panel"}) {
+    r.Answer(std::string("Chop_goblin.") + action, "{}");
+  }
+  r.f.game.Reply("Chop_goblin.Start_battle", "Battle.Start_battle", PassRoad::StartBattle());
+}
+
+// The trial tower at its first layer's fourth enemy; the won fight leaves the tower as it
+// was, which ends the climb.
+void PlayTrial(PassRoad& r) {
+  r.Feature("试炼");
+  r.Table("TrialList", "{'10010':[101,'青铜层',0,1],'20010':[102,'白银层',0,30]}");
+  r.Answer("Trial.Get_base_info",
+           "{'max_layer_key':10010,'max_enemy_order':3,'left_refresh_times':0}");
+  r.Answer("Trial.Get_trial_info", "{'enemy_order':0}");
+}
+
+// Two level-1 ghosts to resolve in the bag, and a shadow-world mission in 扬州 (town 4)
+// whose map is cleaned five times.
+void PlayShadowWorld(PassRoad& r) {
+  r.Table("GhostList", "{'501':" + session::Row(18, {{1, "'甲'"}}) +
+                           ",'502':" + session::Row(18, {{1, "'乙'"}}) + "}");
+  r.Table("TownList", "{'0':[0,0,'洛阳'],'4':[4,0,'扬州']}");
+  r.Answer("Ghost.Get_all_ghost",
+           "{'ghosts':[{'pos':4,'level':1,'ghost_id':501},{'pos':5,'level':1,'ghost_id':502}]}");
+  r.Answer("Ghost.Resolve", "{}");
+  auto lists = std::make_shared<int>(0);
+  r.f.game.On("Ghost.Get_ghost_mission_list", [lists](FakeGameServer& g, const ReceivedRequest& q) {
+    // One entry left until the mission has been played.
+    const int used = *lists < 1 ? 2 : 3;
+    g.SendToClient(q.client, g.Frame("Ghost.Get_ghost_mission_list",
+                                     "{'enter_ghost_mission_num':" + std::to_string(used) +
+                                         ",'ghost_missions':[{'town_id':4,'mission_schedule':110,"
+                                         "'is_win_shadow_source':0}]}"));
+  });
+  r.f.game.On("Ghost.Clean", [lists](FakeGameServer&, const ReceivedRequest&) { *lists = 1; });
+  r.Answer("Ghost.Enter", "{}");
+  r.Answer("Ghost.Clean", "{'result':0,'crystal_num':3}");
+  r.Answer("Ghost.Get_ghost", "{'ghost_id':501,'pos':3}");
+}
+
+TEST(CombatPassRoad, After开始挂机TheLogShowsTheStageChallenges) {
+  PassRoad r;
+  ASSERT_TRUE(r.f.loaded);
+  r.On({"自动斩妖", "自动试炼", "自动魂侍分解", "自动影界"});
+  PlayChopGoblin(r);
+  PlayTrial(r);
+  PlayShadowWorld(r);
+  r.PlayTownAndBattles();
+  ASSERT_TRUE(r.Enter());
+  ASSERT_TRUE(r.StartPass());
+
+  EXPECT_EQ(r.MissingInOrder({"[帐号]开始挂机", "[斩妖]挑战", "[试练]挑战->青铜层,关卡:5",
+                              "[影界魂侍]查看", "[影界魂侍]分解:甲;乙;", "[影界]进入地图：扬州",
+                              "[影界]净化获得水晶X3", "[影界]获得:甲"}),
+            "")
+      << r.Log();
+  EXPECT_EQ(r.S().run_state.pass_busy, 0);
+  // The shadow world's cleans bring ghosts: the next pass resolves again.
+  EXPECT_EQ(r.S().run_state.ghost_done, 0);
+  r.Shoot("stage-pass.png");
+}
+
 }  // namespace
 }  // namespace pass_road
