@@ -152,14 +152,14 @@ TEST(CombatPassRoad, After开始挂机TheLogShowsTheDailyFightsAndTheTimeTabCoun
   r.Shoot("combat-pass.png");
 }
 
-// Goblin hunting on a purple-gold goblin, won.
+// Goblin hunting on a purple-gold goblin, won; the next goblin in ten minutes.
 void PlayChopGoblin(PassRoad& r) {
   r.Feature("斩妖");
   r.Save("斩妖任务", "假");
   r.Save("斩妖紫金", "假");
   r.Table("ChopGoblinList", "{'301':[301,1,5]}");
   r.Answer("Chop_goblin.Get_chop_goblin_info",
-           "{'goblin_id1':301,'goblin_state1':0,'surplus_time':0,'award_num':1,"
+           "{'goblin_id1':301,'goblin_state1':0,'surplus_time':600,'award_num':1,"
            "'goblin_quest_status':0,'goblin_quest_id':41}");
   for (const char* action : {"Choice_goblin", "Chop_goblin_award", "Close_panel"}) {
     r.Answer(std::string("Chop_goblin.") + action, "{}");
@@ -220,6 +220,11 @@ TEST(CombatPassRoad, After开始挂机TheLogShowsTheStageChallenges) {
   EXPECT_EQ(r.S().run_state.pass_busy, 0);
   // The shadow world's cleans bring ghosts: the next pass resolves again.
   EXPECT_EQ(r.S().run_state.ghost_done, 0);
+  const int64_t goblin = Seconds(r.Label("斩妖时间"));
+  EXPECT_GT(goblin, 480) << r.Label("斩妖时间");
+  EXPECT_LE(goblin, 600) << r.Label("斩妖时间");
+  platform::WaitPumpingEvents(2000);
+  EXPECT_EQ(Seconds(r.Label("斩妖时间")), goblin - 2) << r.Label("斩妖时间");
   r.Shoot("stage-pass.png");
 }
 

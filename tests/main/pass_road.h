@@ -9,7 +9,9 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program_context.h"
@@ -31,7 +33,8 @@ inline constexpr const char* kNickname = "令狐冲";
 inline constexpr int64_t kNoon = 1700020800;
 
 struct PassRoad {
-  PassRoad() {
+  // `own_answers`: requests of the load that the test answers itself.
+  explicit PassRoad(std::set<std::string> own_answers = {}) {
     window_ui.SetMainWindow(&window);
     // The game's clock at noon: the convoys' hours are open.
     f.t.clock.SetUnixMilliseconds(kNoon * 1000);
@@ -39,6 +42,9 @@ struct PassRoad {
     character.player_id = kOwnId;
     character.nickname = kNickname;
     character.live_server_time = true;
+    character.bag = !own_answers.contains("Item.Get_all_items");
+    character.own_answers = std::move(own_answers);
+    character.own_answers.insert("Role.Get_module_fighter_num");
     session::PlayCharacter(f.game, character);
     // A fight power of 5,000 after the load.
     Answer("Role.Get_module_fighter_num",
