@@ -114,6 +114,16 @@ struct ActivityFixture {
     engine::RebuildActivitySchedule(*s);
   }
   void Setting(std::string_view key, bool on) { session::SetSettingBool(s->settings, key, on); }
+  // The guild school due now, a timed event the long routines give way to.
+  void DueEvent() {
+    s->group.group_id = 1;
+    Setting("自动帮派学院", true);
+    s->events.guild_school.window = 0;
+  }
+  // The machine's clock at an hour and minute of kNoon's day (the clock runs at UTC+8).
+  void LocalTime(int hour, int minute) {
+    f.t.clock.SetUnixMilliseconds((int64_t{kNoon} + (hour - 12) * 3600 + minute * 60) * 1000);
+  }
 
   // The town answers as the server gives them to the player: entering puts the
   // character on (x, y), a move takes it where it asked to go.

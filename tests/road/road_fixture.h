@@ -69,7 +69,9 @@ inline std::string RoadTables(int required_func_key) {
          ",\"TrialList\":{\"1\":" + Row(2, {{1, "\"试一\""}}) + "}" +
          ",\"MissionList\":{\"11\":" + Row(11, {{3, "\"城一\""}, {10, "1"}}) +
          ",\"12\":" + Row(11, {{3, "\"城二\""}, {10, "2"}}) + "}" +
-         ",\"ChallengeMissionSetList\":{\"5\":" + Row(3, {{2, "\"英五\""}}) + "}}";
+         ",\"ChallengeMissionSetList\":{\"5\":" + Row(3, {{2, "\"英五\""}}) + "}" +
+         ",\"RabbitTreasureList\":{\"5\":" + Row(3, {{1, "\"土豪兔\""}, {2, "50"}}) +
+         ",\"6\":" + Row(3, {{1, "\"富有东瀛天皇\""}, {2, "52"}}) + "}}";
 }
 
 // The values of the character the fake game server plays.

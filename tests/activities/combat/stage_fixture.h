@@ -21,12 +21,6 @@ struct StageFixture : ActivityFixture {
   StageFixture() {
     if (s) s->run_state.in_town = 1;
   }
-  // The guild school due now, a timed event the long routines give way to.
-  void DueEvent() {
-    S().group.group_id = 1;
-    Setting("自动帮派学院", true);
-    S().events.guild_school.window = 0;
-  }
   // Both players ready, and every battle ends in its first round with `status`
   // (1 won, 2 lost).
   void Battles(int status) {
