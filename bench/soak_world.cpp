@@ -142,17 +142,8 @@ session::Character World::Character() {
   c.bag = false;
   // In town 3, with stamina for four city sweeps and coins to spend.
   c.info_values = {{"town_id", 3}, {"town_key", 50}, {"physical", 20}, {"coins", 1'000'000}};
-  // Soul for a lock block; three flowers for the dawn cave; base skills at level 1 for the partner
-  // (role 2).
-  c.load_answers["Role.Get_main_role_data"] = "{'friend_point':0,'soul':1000,'voucher':0}";
-  c.load_answers["Awake.Forge_info"] = "{'double_num':0,'progress':0,'flowers':3}";
-  std::string skills = "{'role_id':2";
-  for (const char* skill :
-       {"blk", "dge", "cul", "atk", "des", "hth", "hit", "cri", "def", "ten", "spe"}) {
-    skills += std::string(",'skill_level_") + skill + "':1";
-  }
-  c.load_answers["Skill.Get_all_skills_info"] =
-      "{'skill_point':100,'base_skills':[" + skills + "}]}";
+  // The world answers these load requests itself.
+  c.own_answers = {"Role.Get_main_role_data", "Awake.Forge_info", "Skill.Get_all_skills_info"};
   return c;
 }
 
@@ -168,6 +159,19 @@ World::World(testing_support::FakeGameServer& server) : server_(server) {
                 "{'item_id':701,'pos':6,'num':2,'strengthen_level':0,'is_private':0},"
                 "{'item_id':702,'pos':7,'num':1,'strengthen_level':0,'is_private':0}],"
                 "'unlock_bag_pos':60,'unlock_storage_pos':20}");
+  // Soul for a lock block; three flowers for the dawn cave; base skills at level 1 for the
+  // partner (role 2).
+  server_.Reply("Role.Get_main_role_data", "Role.Get_main_role_data",
+                "{'friend_point':0,'soul':1000,'voucher':0}");
+  server_.Reply("Awake.Forge_info", "Awake.Forge_info",
+                "{'double_num':0,'progress':0,'flowers':3}");
+  std::string skills = "{'role_id':2";
+  for (const char* skill :
+       {"blk", "dge", "cul", "atk", "des", "hth", "hit", "cri", "def", "ten", "spe"}) {
+    skills += std::string(",'skill_level_") + skill + "':1";
+  }
+  server_.Reply("Skill.Get_all_skills_info", "Skill.Get_all_skills_info",
+                "{'skill_point':100,'base_skills':[" + skills + "}]}");
   timer_ =
       std::make_unique<platform::ProgramTimer>(platform::CurrentClock(), [this] { OnMinute(); });
   timer_->Start(60'000);

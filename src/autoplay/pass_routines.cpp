@@ -22,6 +22,8 @@
 #include "activities/combat/run_convoy_robbing.h"
 #include "activities/combat/run_despair_land.h"
 #include "activities/combat/run_ghost_resolve.h"
+#include "activities/combat/run_hero_missions.h"
+#include "activities/combat/run_rabbit_treasure.h"
 #include "activities/combat/run_shadow_world.h"
 #include "activities/combat/run_trial.h"
 #include "activities/events/run_camp.h"
@@ -94,7 +96,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunTrial", combat::RunTrial},
     {"RunGhostResolve", combat::RunGhostResolve},
     {"RunShadowWorld", combat::RunShadowWorld},
-    {"RunRabbitTreasure", {}},
+    {"RunRabbitTreasure", combat::RunRabbitTreasure},
     {"RunMainQuest", {}},
     {"RunSideQuests", {}},
     {"RunDailyBounty", chores::RunDailyBounty},
@@ -102,7 +104,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunWorldSituation", chores::RunWorldSituation},
     {"RunMail", chores::RunMail},
     {"RunBagActions", chores::RunBagActions},
-    {"RunHeroMissions", {}},
+    {"RunHeroMissions", combat::RunHeroMissions},
     {"RunMissionSweep", chores::RunMissionSweep},
     {"RunPractice", chores::RunPractice},
     {"RunCrossContest", chores::RunCrossContest},

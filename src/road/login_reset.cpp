@@ -146,6 +146,17 @@ void FillTrialCombo() {
                               0);
 }
 
+// The stage ids come from the table, so that a chosen stage reads as the id the
+// treasure realm fights.
+void FillRabbitTreasureCombo() {
+  platform::Ui().FillComboBox("设置_宝藏密境列表框",
+                              TableItems({{"最高副本", 0}}, "RabbitTreasureList",
+                                         [](const JsonValue& row) {
+                                           return ColumnText(row, 1) + "-Lv." + ColumnText(row, 2);
+                                         }),
+                              0);
+}
+
 void FillMissionCombos() {
   platform::Ui().FillComboBox(
       "设置_城市副本列表框",
@@ -174,6 +185,7 @@ void ResetSessionForLogin(GameSession& session, bool relogin) {
   FillShadowTownCombo();
   FillTrialCombo();
   FillMissionCombos();
+  FillRabbitTreasureCombo();
 }
 
 }  // namespace session

@@ -12,9 +12,9 @@ inline constexpr int kReloginItem = 3;
 inline constexpr int kStartStopItem = 5;
 
 // The setting combo boxes that a game login refills from the game data.
-inline constexpr std::array<const char*, 7> kLoginSettingCombos = {
+inline constexpr std::array<const char*, 8> kLoginSettingCombos = {
     "设置_多人关卡列表框", "设置_绝望之地关卡框", "设置_绝望之地关卡框2",    "设置_影界城市框",
-    "设置_试练副本框",     "设置_城市副本列表框", "设置_英雄开始副本列表框",
+    "设置_试练副本框",     "设置_城市副本列表框", "设置_英雄开始副本列表框", "设置_宝藏密境列表框",
 };
 
 // 顶部工具条: fourteen items, a separator before every button, each button with

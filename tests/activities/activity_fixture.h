@@ -114,6 +114,16 @@ struct ActivityFixture {
     engine::RebuildActivitySchedule(*s);
   }
   void Setting(std::string_view key, bool on) { session::SetSettingBool(s->settings, key, on); }
+  // The guild school due now, a timed event the long routines give way to.
+  void DueEvent() {
+    s->group.group_id = 1;
+    Setting("自动帮派学院", true);
+    s->events.guild_school.window = 0;
+  }
+  // The machine's clock at an hour and minute of kNoon's day (the clock runs at UTC+8).
+  void LocalTime(int hour, int minute) {
+    f.t.clock.SetUnixMilliseconds((int64_t{kNoon} + (hour - 12) * 3600 + minute * 60) * 1000);
+  }
 
   // The town answers as the server gives them to the player: entering puts the
   // character on (x, y), a move takes it where it asked to go.
@@ -210,7 +220,7 @@ struct ActivityFixture {
 };
 
 // The two ways a run loses its session under it: the link closes, or a new login
-// replaces the session.
+// replaces the session (the copy keeping the old, aborted link, or on a link of its own).
 struct SessionEnding {
   const char* name;
   std::function<void(ActivityFixture&)> end;
@@ -220,6 +230,17 @@ inline const std::vector<SessionEnding>& SessionEndings() {
       {"the link closes", [](ActivityFixture& a) { a.f.game.CloseClients(); }},
       {"a new login",
        [](ActivityFixture& a) { session::ReplaceCurrentSession(session::CopySession(*a.s)); }},
+      // The new session has its own link to the server, so whatever the old run sent on
+      // the session now current would reach it.
+      {"a new login on its own link",
+       [](ActivityFixture& a) {
+         std::shared_ptr<session::GameSession> next = session::CopySession(*a.s);
+         next->connection.game_link.reset();
+         next->connection.cross_link.reset();
+         next->connection.policy_link.reset();
+         session::ConnectGameServer(next);
+         session::ReplaceCurrentSession(next);
+       }},
   };
   return endings;
 }

@@ -13,6 +13,7 @@
 #include "activities/events/holy_land_script.h"
 #include "activities/events/peak_duel_script.h"
 #include "autoplay/auto_play_loop.h"
+#include "autoplay/log_order.h"
 #include "platform/event_pump.h"
 
 namespace autoplay {
@@ -92,15 +93,6 @@ void PlayEvents(ActivityFixture& a, int championship_side = 1) {
               ",'nickname':'令狐冲','level':60,'win_streak':4,"
               "'roles':[]}]}]}");
   g.Reply("Camp.Final_support", "Camp.Final_support", "{}");
-}
-
-// Whether every expected line comes in this order (each a prefix of a log line).
-bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& want) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    if (at < want.size() && line.rfind(want[at], 0) == 0) ++at;
-  }
-  return at == want.size();
 }
 
 TEST(EventPass, TheLogShowsTheEventsOfAPassAndTheLabelTheNextPassSoon) {
@@ -230,7 +222,6 @@ TEST(EventPass, TheHolyLandAndOneBetPerOpenRoundWithTheRunsDebugFile) {
   EXPECT_EQ(a.Count("Peak_duel.Support"), 1u);
   EXPECT_EQ(a.Lines({"[跨服巅峰]"}).size(), 1u);
 }
-
 
 // Every member of a room's member, since the server encodes them in order.
 std::string Member(int64_t pid, const char* nick, int ready) {

@@ -10,6 +10,7 @@
 
 #include "activities/activity_fixture.h"
 #include "autoplay/auto_play_loop.h"
+#include "autoplay/log_order.h"
 
 namespace autoplay {
 namespace {
@@ -97,15 +98,6 @@ void PlayEvents(ActivityFixture& a) {
                     std::to_string(protocol::JsonMemberInt(r.fields, "answer_index")) + "}"));
     s.Push("Group_school.Notify_end", "{}");
   });
-}
-
-// Whether every expected line comes in this order (each a prefix of a log line).
-bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& want) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    if (at < want.size() && line.rfind(want[at], 0) == 0) ++at;
-  }
-  return at == want.size();
 }
 
 TEST(GuildEventPass, TheLogShowsTheRabbitsFoughtTheAwardTakenAndTheClassAnswered) {

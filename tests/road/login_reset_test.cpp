@@ -30,6 +30,8 @@ TEST(LoginReset, CombosAreRefilledFromTheGameData) {
       {"设置_城市副本列表框", {{"最高副本", 0}, {"城一", 11}}, 0},
       // No fixed item: the table's first row comes first.
       {"设置_英雄开始副本列表框", {{"英五", 5}}, 0},
+      // Each stage's id is its item's value: the choice reaches the treasure realm.
+      {"设置_宝藏密境列表框", {{"最高副本", 0}, {"土豪兔-Lv.50", 5}, {"富有东瀛天皇-Lv.52", 6}}, 0},
   };
   RoadFixture f;
   ResetSessionForLogin(f.Session(), false);
@@ -47,6 +49,7 @@ TEST(LoginReset, MissingTablesLeaveTheFixedItems) {
   EXPECT_EQ(f.t.ui.combos["设置_多人关卡列表框"].items,
             (std::vector<ComboItem>{{"随机副本", -1}, {"最高副本", 0}}));
   EXPECT_TRUE(f.t.ui.combos["设置_英雄开始副本列表框"].items.empty());
+  EXPECT_EQ(f.t.ui.combos["设置_宝藏密境列表框"].items, (std::vector<ComboItem>{{"最高副本", 0}}));
 }
 
 TEST(LoginReset, SessionStartsAsAtAFreshLogin) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ inline std::string RoadTables(int required_func_key) {
          ",\"TrialList\":{\"1\":" + Row(2, {{1, "\"试一\""}}) + "}" +
          ",\"MissionList\":{\"11\":" + Row(11, {{3, "\"城一\""}, {10, "1"}}) +
          ",\"12\":" + Row(11, {{3, "\"城二\""}, {10, "2"}}) + "}" +
-         ",\"ChallengeMissionSetList\":{\"5\":" + Row(3, {{2, "\"英五\""}}) + "}}";
+         ",\"ChallengeMissionSetList\":{\"5\":" + Row(3, {{2, "\"英五\""}}) + "}" +
+         ",\"RabbitTreasureList\":{\"5\":" + Row(3, {{1, "\"土豪兔\""}, {2, "50"}}) +
+         ",\"6\":" + Row(3, {{1, "\"富有东瀛天皇\""}, {2, "52"}}) + "}}";
 }
 
 // The values of the character the fake game server plays.
@@ -87,10 +90,10 @@ struct Character {
   // Player.Info's server_time read from the program's clock at each answer, so that the
   // game's hours and days move with virtual time; else the fixed 1700000000.
   bool live_server_time = false;
+  // Requests of the load's empty answers that the test answers itself instead.
+  std::set<std::string> own_answers;
   // Player.Info's other members, 0 unless given here.
   std::map<std::string, int64_t> info_values;
-  // The load's answers that are "{}" unless given here.
-  std::map<std::string, std::string> load_answers;
 };
 
 // The answers of everything a game login and the load ask, each on the link the
@@ -156,8 +159,7 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
        {"Skill.Get_all_skills_info", "Buddy.Form_info", "Player.Get_all_offline_info",
         "Fight_beast.All_fight_beasts", "Cycle_one_recharge.Info", "Role.Get_main_role_data",
         "Awake.All_awake", "Awake.Forge_info", "Role.Get_module_fighter_num"}) {
-    const auto given = c.load_answers.find(key);
-    server.Reply(key, key, given == c.load_answers.end() ? "{}" : given->second);
+    if (!c.own_answers.contains(key)) server.Reply(key, key, "{}");
   }
   server.Reply("Friend.Get_friend_list", "Friend.Get_friend_list", c.friend_list);
   // The guild answer names the guild again, so a relogin asks for it again.

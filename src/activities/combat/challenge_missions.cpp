@@ -76,6 +76,10 @@ int RequestChallengeAwards(session::GameSession& s, int32_t mission_id, int32_t 
               handlers::RequestParams({{"mission_id", mission_id}, {"star", star}}));
 }
 
+int RequestChallengeAuto(session::GameSession& s, int32_t set_id) {
+  return Send(s, "Auto", handlers::RequestParams({{"set_id", set_id}}));
+}
+
 int32_t FindFirstChallengeMission(int32_t set_id) {
   const protocol::JsonValue rows =
       protocol::JsonGetMember(app::Program().data_tables.tables, kMissions);

@@ -12,6 +12,8 @@ int RequestChallengeMissionInfos(session::GameSession& session, int32_t set_id);
 int RequestChallengeFight(session::GameSession& session, int32_t mission_id);
 int RequestChallengeStar(session::GameSession& session);
 int RequestChallengeAwards(session::GameSession& session, int32_t mission_id, int32_t star);
+// Sweeps a set whose missions are won with every star taken.
+int RequestChallengeAuto(session::GameSession& session, int32_t set_id);
 
 // In ChallengeMissionList's order: the first mission of a set, and the mission after
 // a given one; 0 when there is none.

@@ -16,8 +16,6 @@ using testing::ChoresFixture;
 using testing_support::FakeGameServer;
 using testing_support::ReceivedRequest;
 
-constexpr int32_t kNoon = activities::testing::kNoon;
-
 // A MissionList row: town, key, name, kind.
 std::string Mission(int id, int town, int key, const std::string& name, int kind) {
   return "'" + std::to_string(id) + "':[" + std::to_string(id) + "," + std::to_string(town) + "," +
@@ -43,10 +41,10 @@ void Arm(ChoresFixture& a) {
 }
 
 // Sets the start time to 22:00 and the machine's clock to an hour and minute of kNoon's
-// day (the fixture's clock runs at UTC+8).
+// day.
 void LocalTime(ChoresFixture& a, int hour, int minute) {
   session::SetSettingText(a.S().settings, "城市副本时间", "22:00");
-  a.f.t.clock.SetUnixMilliseconds((int64_t{kNoon} + (hour - 12) * 3600 + minute * 60) * 1000);
+  a.LocalTime(hour, minute);
 }
 
 TEST(RunMissionSweep, EachClosedGateSendsNothing) {

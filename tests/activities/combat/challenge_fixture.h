@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ inline std::string SetInfos(const std::vector<std::pair<int32_t, int32_t>>& sets
 }
 
 // A character in auto-play with the hero missions' tables: sets 1 and 2 in play, set 3
-// not (yet), set 4 in play; missions in table order 101-103 (set 1), 201-202 (set 2),
+// not (yet), set 4 in play; missions in table order 101-103 (set 1), 201-203 (set 2),
 // 301 (set 3), 401 (set 4), each needing a mission key 10 higher than the one before.
 struct ChallengeFixture : activities::testing::ActivityFixture {
   ChallengeFixture() {
@@ -51,7 +52,8 @@ struct ChallengeFixture : activities::testing::ActivityFixture {
     Table("ChallengeMissionList",
           "{'101':[101,1,10,0,0,0,0,0,0,'青龙寨'],'102':[102,1,20,0,0,0,0,0,0,'白虎堂'],"
           "'103':[103,1,30,0,0,0,0,0,0,'朱雀门'],'201':[201,2,40,0,0,0,0,0,0,'玄武岭'],"
-          "'202':[202,2,50,0,0,0,0,0,0,'麒麟洞'],'301':[301,3,60,0,0,0,0,0,0,'天机阁'],"
+          "'202':[202,2,50,0,0,0,0,0,0,'麒麟洞'],'203':[203,2,55,0,0,0,0,0,0,'风云渡'],"
+          "'301':[301,3,60,0,0,0,0,0,0,'天机阁'],"
           "'401':[401,4,70,0,0,0,0,0,0,'藏经阁']}");
     Table("ItemList", "{'30001':[30001,0,0,0,'金疮药']}");
     S().player.mission_passed_max_key = 100;
@@ -86,8 +88,20 @@ struct ChallengeFixture : activities::testing::ActivityFixture {
   }
   // The same, every battle ending in its first round with `status` (1 won, 2 lost).
   void Play(const std::string& sets, int status, int stars = 3) {
+    Play(sets, std::vector<int>{status}, stars);
+  }
+  // The battles ending as `outcomes` says, in order, the last one for every later battle.
+  void Play(const std::string& sets, std::vector<int> outcomes, int stars = 3) {
     Serve(sets, stars);
-    Answer("Battle.Next_round", testing_support::Round(status, 0, 1, kOwnId, kRivalId));
+    f.game.On("Battle.Next_round",
+              [outcomes = std::move(outcomes), fought = std::make_shared<size_t>(0)](
+                  testing_support::FakeGameServer& g, const testing_support::ReceivedRequest& r) {
+                const int status = outcomes[std::min(*fought, outcomes.size() - 1)];
+                ++*fought;
+                g.SendToClient(r.client,
+                               g.Frame("Battle.Next_round",
+                                       testing_support::Round(status, 0, 1, kOwnId, kRivalId)));
+              });
   }
 
   std::shared_ptr<std::map<int32_t, std::vector<Listed>>> missions =

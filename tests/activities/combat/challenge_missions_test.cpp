@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "activities/combat/challenge_fixture.h"
-#include "support/battle_script.h"
+#include "activities/combat/goblin_invitation.h"
 
 namespace combat {
 namespace {
 
 using testing::ChallengeFixture;
-using testing::kOwnId;
-using testing::kRivalId;
 using testing::Listed;
 using testing::SetInfos;
 using testing_support::FakeGameServer;
@@ -46,12 +44,7 @@ TEST(RunQuestChallengeMission, ASweepOrADueEventSendsNothing) {
   };
   const Case cases[] = {
       {"a sweep running", [](ChallengeFixture& a) { a.S().timers.sweep_countdown = 30; }},
-      {"a timed event due",
-       [](ChallengeFixture& a) {
-         a.S().group.group_id = 1;
-         a.Setting("自动帮派学院", true);
-         a.S().events.guild_school.window = 0;
-       }},
+      {"a timed event due", [](ChallengeFixture& a) { a.DueEvent(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,33 +271,11 @@ TEST(RunQuestChallengeMission, AGoblinInvitationFoughtAfterALostFightLeavesTheLo
   ASSERT_TRUE(a.s);
   (*a.missions)[1] = {{102, 1, 1}};
   a.Serve(SetInfos({{1, 102}}));
-  a.Setting("斩妖接受邀请", true);
-  a.Table("ChopGoblinList", "{'3':[3,1]}");
-  a.Answer("Chop_goblin.Get_chop_goblin_info",
-           "{'goblin_id1':3,'goblin_state1':0,'surplus_time':60,'award_num':1,"
-           "'goblin_quest_status':0,'goblin_quest_id':0}");
-  a.Answer("Chop_goblin.Choice_goblin", "{}");
-  a.Answer("Chop_goblin.Agree_invite", "{}");
-  a.Answer("Chop_goblin.Ready_start_battle", "{}");
-  auto rounds = std::make_shared<int>(0);
-  a.f.game.On("Battle.Next_round", [rounds](FakeGameServer& g, const ReceivedRequest& r) {
-    const auto round = [&](int status, int now) {
-      return g.Frame("Battle.Next_round", testing_support::Round(status, now, 1, kOwnId, kRivalId));
-    };
-    ++*rounds;
-    if (*rounds == 1) {
-      g.Push("Chop_goblin.Notify_invite",
-             "{'pid':" + std::to_string(kRivalId) + ",'nick':'任盈盈','goblin_id':3}");
-      g.SendLater(800, round(0, 0));
-    } else if (*rounds == 2) {
-      g.SendToClient(r.client, round(2, 1));  // the quest's fight: lost
-    } else {
-      g.SendToClient(r.client, round(1, 0));  // the invitation's: won
-    }
-  });
+  const auto rounds = testing::InviteDuringFirstFight(a, 2, 2);
 
   EXPECT_EQ(RunQuestChallengeMission(a.S(), 102), 0);
 
+  EXPECT_EQ(*rounds, 3);
   EXPECT_EQ(a.Count("Chop_goblin.Agree_invite"), 1u);
   EXPECT_EQ(a.Count("Challenge.Get_star"), 0u);
   EXPECT_EQ(a.Count("Challenge.Get_awards"), 0u);

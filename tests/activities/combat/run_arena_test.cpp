@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "activities/combat/combat_fixture.h"
+#include "activities/combat/goblin_invitation.h"
 
 namespace combat {
 namespace {
@@ -169,30 +170,8 @@ TEST(RunArena, AGoblinInvitationDuringALostFightIsFoughtAfterItAndTheDefeatStill
   CombatFixture a;
   ASSERT_TRUE(a.s);
   Arm(a, Arena(5, {1, 2, 3, 4, 6}), 0, 0);
-  a.Setting("斩妖接受邀请", true);
-  a.Table("ChopGoblinList", "{'3':[3,1]}");
-  a.Answer("Chop_goblin.Get_chop_goblin_info",
-           "{'goblin_id1':3,'goblin_state1':0,'surplus_time':60,'award_num':1,"
-           "'goblin_quest_status':0,'goblin_quest_id':0}");
-  a.Answer("Chop_goblin.Choice_goblin", "{}");
-  a.Answer("Chop_goblin.Agree_invite", "{}");
-  a.Answer("Chop_goblin.Ready_start_battle", "{}");
-  auto rounds = std::make_shared<int>(0);
-  a.f.game.On("Battle.Next_round", [rounds](FakeGameServer& g, const ReceivedRequest& r) {
-    const auto round = [&](int status, int now) {
-      return g.Frame("Battle.Next_round", testing_support::Round(status, now, 1, kOwnId, kRivalId));
-    };
-    ++*rounds;
-    if (*rounds == 1) {
-      g.Push("Chop_goblin.Notify_invite",
-             "{'pid':" + std::to_string(kRivalId) + ",'nick':'任盈盈','goblin_id':3}");
-      g.SendLater(800, round(0, 0));
-    } else if (*rounds == 2) {
-      g.SendToClient(r.client, round(2, 1));  // the arena's fight: lost
-    } else {
-      g.SendToClient(r.client, round(1, 0));  // the invitation's: won
-    }
-  });
+  // The arena's fight lost, the invitation's won.
+  const auto rounds = testing::InviteDuringFirstFight(a, 2, 1);
 
   RunArena(a.s);
 
