@@ -240,7 +240,10 @@ void Soak::OnPassTimer(ui::MainWindow& window) {
       CostOf(f_->game.requests(), requests_before, head_end_ ? head_end_ : requests_after, 0)
           .allowed_ms;
   for (auto& [name, run] : pass_.routines) {
-    if (IsEventRoutine(name)) run.allowed_ms = std::max(run.allowed_ms, kEventWindowMs);
+    if (IsEventRoutine(name) && run.allowed_ms < kEventWindowMs) {
+      pass_.window_ms += kEventWindowMs - run.allowed_ms;
+      run.allowed_ms = kEventWindowMs;
+    }
     pass_.whole.allowed_ms += run.allowed_ms;
     RoutineWeek& r = routines_[name];
     r.requests += run.requests;

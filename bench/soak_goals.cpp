@@ -85,9 +85,9 @@ void PrintSilentGoals(const std::map<std::string, RoutineWeek>& routines,
   if (longest) {
     std::printf(
         "  %-6s the longest pass %.1f s within the waits its routines may spend unanswered, "
-        "%.1f s\n",
+        "%.1f s (%.1f s of them the timed events' windows)\n",
         Verdict(longest->ms <= longest->whole.allowed_ms), S(longest->ms),
-        S(longest->whole.allowed_ms));
+        S(longest->whole.allowed_ms), S(longest->window_ms));
   }
   std::string over;
   for (const auto& [name, r] : routines) {

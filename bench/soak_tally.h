@@ -21,8 +21,9 @@ struct RoutineRun {
 
 // What one pass cost.
 struct PassFigures {
-  int64_t ms = 0;                              // virtual time
-  RoutineRun whole;                            // every request of the pass, the loop's own too
+  int64_t ms = 0;         // virtual time
+  RoutineRun whole;       // every request of the pass, the loop's own too
+  int64_t window_ms = 0;  // of whole.allowed_ms, what timed events may wait for windows
   std::map<std::string, RoutineRun> routines;  // by routine, those that sent or waited
 };
 

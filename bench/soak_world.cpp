@@ -20,11 +20,11 @@ constexpr const char* kFeatures[] = {
     "晓月洞天", "根骨",     "每日签到", "比武场",   "江湖风云", "熔炼炉",   "礼券商人",
     "秘籍领悟", "练功",     "绝望之地", "英雄关卡", "试炼",     "越狱兔",   "跨服战场",
     "采金热",   "队伍配合", "阵印",     "魔画",     "黑市",     "角色境界", "邀请袁铭志",
-    "帮派",     "好友",     "与谁争锋", "装备"};
+    "帮派",     "好友",     "与谁争锋", "装备",     "宝藏秘境"};
 
 // The timed events of the day by their activity number, each with a window of its own:
-// the n-th from 06:00 game time on, every hour, 25 minutes long (a pass that runs one
-// event's loop to its window's end leaves room for the next); the twin dragons and the
+// the n-th from 06:00 game time on, every hour, 55 minutes long (a pass with its battles
+// fought to the runner's bound lasts about an hour); the twin dragons and the
 // peak duel come twice, on this server (1, 4) and across servers (10, 8). The peak duel
 // has no window in the table; the server's notifications alone open and close it.
 constexpr int kEvents[] = {0, 1, 2, 3, 4, 6, 11, 12, 17, 18, 8, 10};
@@ -82,11 +82,13 @@ void TurnOnEveryRoutine(const std::filesystem::path& settings_file) {
     }
   }
   // What the routines choose from: the first city stage to sweep, the partner's base
-  // skills, the rag to sell, the sword to strengthen.
+  // skills, the rag to sell, the sword to strengthen; the city sweeps keep 30 stamina back,
+  // which pays for one fight in the treasure realm.
   platform::IniWrite(settings_file, "基本设置", "扫荡城市副本", "11");
   platform::IniWrite(settings_file, "基本设置", "基础功伙伴", "2");
   platform::IniWrite(settings_file, "基本设置", "出售清单", "破布");
   platform::IniWrite(settings_file, "基本设置", "强化装备列表", "7,");
+  platform::IniWrite(settings_file, "基本设置", "城市副本预留体力", "30");
 }
 
 void LoadSoakTables(protocol::JsonValue& tables) {
@@ -140,8 +142,14 @@ session::Character World::Character() {
   session::Character c;
   c.live_server_time = true;
   c.bag = false;
-  // In town 3, with stamina for four city sweeps and coins to spend.
-  c.info_values = {{"town_id", 3}, {"town_key", 50}, {"physical", 20}, {"coins", 1'000'000}};
+  c.level = 50;
+  // At level 50 (the treasure realm's least), in town 3, with 50 stamina (four city sweeps
+  // and one treasure-realm fight) and coins to spend.
+  c.info_values = {{"town_id", 3},
+                   {"town_key", 50},
+                   {"physical", 20},
+                   {"extra_physical", 30},
+                   {"coins", 1'000'000}};
   // The world answers these load requests itself.
   c.own_answers = {"Role.Get_main_role_data", "Awake.Forge_info", "Skill.Get_all_skills_info"};
   return c;

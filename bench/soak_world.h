@@ -19,7 +19,7 @@ void TurnOnEveryRoutine(const std::filesystem::path& settings_file);
 void LoadSoakTables(protocol::JsonValue& tables);
 
 // How long each timed event's window stays open.
-inline constexpr int64_t kEventWindowMs = 25 * 60 * 1000;
+inline constexpr int64_t kEventWindowMs = 55 * 60 * 1000;
 
 // A routine that loops while its timed event's window is open (the pass table's timed
 // events, and the cross contest and panning among the later routines): its Part bounds it
