@@ -136,6 +136,7 @@ class Soak {
   void WrapRoutines();
   void OnPassTimer(ui::MainWindow& window);
   void UpdateSilence();
+  void DropLinkWhenDue();
   void Collect(DayFigures& day);
   long BattlesLogged(size_t from) const;
   void Trace(size_t from);
@@ -150,6 +151,7 @@ class Soak {
   int64_t pass_began_ = -1;
   const char* routine_ = "";
   size_t head_end_ = 0;
+  int64_t drop_link_at_ = -1;  // when the server drops the game link next; -1 none due
   // SOAK_TRACE=RunName: the requests of that routine's first run that sends any.
   std::string trace_ = std::getenv("SOAK_TRACE")
                            ? std::getenv("SOAK_TRACE")
@@ -165,6 +167,7 @@ class Soak {
 };
 
 void Soak::OnSleep() {
+  DropLinkWhenDue();
   UpdateSilence();
   if (pass_began_ >= 0 && f_ && f_->Now() - pass_began_ > kStuckPassMs) {
     std::printf("%s: a pass has run %s h of virtual time and has not ended; it is in %s\n",
@@ -172,6 +175,14 @@ void Soak::OnSleep() {
     std::fflush(stdout);
     std::_Exit(3);
   }
+}
+
+// Checked at every wait too, so that the link is lost wherever the program is then, most
+// often inside a pass.
+void Soak::DropLinkWhenDue() {
+  if (drop_link_at_ < 0 || !f_ || f_->Now() < drop_link_at_) return;
+  drop_link_at_ = -1;
+  f_->game.CloseClients();
 }
 
 // The silent server answers the login and the load (the relogin's too) and nothing once
@@ -370,14 +381,11 @@ bool Soak::Run() {
     const int64_t day_begin = f.Now();
     const int64_t day_end = day_begin + kDayMs;
     int64_t next_collect = day_begin + kHourMs;
-    bool link_dropped = false;
+    drop_link_at_ = day_begin + kLinkLossAfterMs;
     // One-second steps with the window's events between them, as the event loop would run
     // the timers; a pass's own waits move the clock in their small steps inside a step.
     while (f.Now() < day_end) {
-      if (!link_dropped && f.Now() - day_begin >= kLinkLossAfterMs) {
-        f.game.CloseClients();
-        link_dropped = true;
-      }
+      DropLinkWhenDue();
       platform::PumpEventsOnce();
       f.t.clock.Advance(std::min(kSecondMs, day_end - f.Now()));
       UpdateSilence();
