@@ -189,11 +189,12 @@ struct ChoresRoad {
   void StartAutoPlay() {
     InstallLoopHooks(window);
     if (!qEnvironmentVariable("PV_PANEL_SHOTS").isEmpty()) window.show();
-    QAction* start = ui::TopToolbarItem(window, ui::kStartStopItem);
+    QAction* start = StartStop();
     ASSERT_NE(start, nullptr);
     ASSERT_EQ(start->text(), QStringLiteral("开始挂机"));
     start->trigger();
   }
+  QAction* StartStop() { return ui::TopToolbarItem(window, ui::kStartStopItem); }
   // With PV_PANEL_SHOTS set to a folder, the window is saved there as a picture.
   void Shot(const char* file) {
     const QString shots = qEnvironmentVariable("PV_PANEL_SHOTS");
