@@ -4,6 +4,7 @@
 // tab while auto-play waits for it. What the user reads is the log box.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,10 +56,11 @@ struct Bag {
   }
 };
 
-session::Character Hero() {
+// With `own_bag` the test serves the bag itself.
+session::Character Hero(bool own_bag) {
   session::Character c;
   c.nickname = "令狐冲";
-  c.bag = false;
+  c.bag = !own_bag;
   return c;
 }
 
@@ -149,7 +151,7 @@ std::vector<std::string> Column(QTreeWidget* list, int column) {
 }
 
 TEST(DailyChoresCrossMailBagRoad, After开始挂机TheLogBoxShowsMailBagPracticeContestAndPanning) {
-  ChoresRoad r(Hero());
+  ChoresRoad r(Hero(true));
   ASSERT_TRUE(r.f.loaded);
   r.OnlyThese({"自动处理邮件", "自动开启宝箱", "自动入库", "自动出售物品", "自动打坐练功",
                "自动天下无双", "自动采金热"});
@@ -258,6 +260,78 @@ TEST(DailyChoresCrossMailBagRoad, After开始挂机TheLogBoxShowsMailBagPractice
   ASSERT_NE(countdown, nullptr);
   EXPECT_EQ(countdown->text().toStdString(), "00:02:00");
   r.Shot("daily-chores-cross-mail-bag-pass.png");
+}
+
+// The user presses 开始挂机 while the copper training's first round waits: the pass
+// that falls due then waits for the training's end and runs after it.
+TEST(DailyChoresCrossMailBagRoad, A开始挂机DuringTheCopperTrainingRunsThePassAfterIt) {
+  ChoresRoad r(Hero(false));
+  ASSERT_TRUE(r.f.loaded);
+  r.OnlyThese({"自动处理邮件"});
+  ASSERT_TRUE(session::EnterWithStoredLogin(r.f));
+  session::GameSession& s = r.f.Session();
+  Tables();
+  AddFeature("根骨");
+  SetTable("RoleList", "{'1':[1,'令狐冲'],'2':[2,'岳灵珊']}");
+  s.player.coins = 5000;
+  platform::Ui().RefreshPanel(platform::Panel::PartnerLists);
+  auto* partners = r.Find<QComboBox>("培养_伙伴框");
+  ASSERT_NE(partners, nullptr);
+  ASSERT_GE(partners->findData(2), 0);
+  partners->setCurrentIndex(partners->findData(2));
+  r.Find<QLineEdit>("培养_费用框")->setText(QStringLiteral("3000"));
+  auto* button = r.Find<QPushButton>("培养_开始按钮");
+  ASSERT_NE(button, nullptr);
+
+  FakeGameServer& g = r.f.game;
+  g.Reply("Mail.Get_list", "Mail.Get_list", "{'mails':[" + Mail(kMailId, 301, -1, 500) + "]}");
+  for (const char* key : {"Mail.Take_attachment", "Mail.Read", "Role.Save_skeleton"}) {
+    g.Reply(key, key, "{}");
+  }
+  g.Reply("Role.Get_skeleton", "Role.Get_skeleton",
+          "{'role_id':2,'blood':50,'skeleton':50,'meridians':50,'blood_temp':0,"
+          "'skeleton_temp':0,'meridians_temp':0,'training':0}");
+  // Each round answers after 4 s, longer than the loop timer's 3 s.
+  int rounds = 0;
+  std::vector<std::string> captions;
+  size_t mail_lists_during = 0;
+  g.On("Role.Train_skeleton", [&](FakeGameServer& server, const ReceivedRequest& q) {
+    ++rounds;
+    captions.push_back(button->text().toStdString());
+    mail_lists_during += r.All("Mail.Get_list").size();
+    if (rounds == 1) r.StartStop()->trigger();
+    const std::string v = std::to_string(50 + rounds);
+    server.SendToClientLater(
+        4000, q.client,
+        server.Frame("Role.Train_skeleton", "{'blood_temp':" + v + ",'skeleton_temp':" + v +
+                                                ",'meridians_temp':" + v + "}"));
+  });
+  g.Push("Mail.Get_unread_list", "{'unread_num':1,'total':1}");
+  platform::WaitPumpingUntil(r.f.clock, 2000, [&s] { return s.counters.mail_total == 1; });
+  InstallLoopHooks(r.window);
+
+  button->click();
+
+  EXPECT_EQ(rounds, 3);
+  EXPECT_EQ(captions, (std::vector<std::string>{"停止培养", "停止培养", "停止培养"}));
+  EXPECT_EQ(button->text().toStdString(), "开始培养");
+  EXPECT_EQ(r.StartStop()->text().toStdString(), "停止挂机");
+  EXPECT_EQ(mail_lists_during, 0u);
+  EXPECT_TRUE(r.All("Mail.Get_list").empty());
+
+  // The loop's timer brings the pass that waited.
+  platform::WaitPumpingUntil(r.f.clock, 10000, [&s] { return s.run_state.mail_done == 1; });
+  const std::string log = r.Log();
+  EXPECT_EQ(
+      MissingInOrder(log, {"[根骨培养]铜钱培养", "[帐号]开始挂机", "[根骨培养]气血+1,骨络+1,经脉+1",
+                           "[根骨培养]保存", "[根骨培养]气血+1,骨络+1,经脉+1", "[根骨培养]保存",
+                           "[根骨培养]气血+1,骨络+1,经脉+1", "[根骨培养]保存", "[根骨培养]培养结束",
+                           "[邮件]领取<系统补偿>附件奖励"}),
+      "")
+      << log;
+  EXPECT_EQ(r.Values("Mail.Take_attachment", "id"), std::vector<int64_t>{kMailId});
+  EXPECT_EQ(s.run_state.pass_busy, 0);
+  EXPECT_EQ(r.Find<QLabel>("挂机时间")->text().toStdString(), "00:02:00");
 }
 
 }  // namespace
