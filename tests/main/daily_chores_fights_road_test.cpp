@@ -102,7 +102,12 @@ TEST(DailyChoresFightsRoad, After开始挂机TheLogBoxShowsEachChoreInPassOrderT
     return protocol::JsonArrayLength(
                protocol::JsonGetMember(s.responses.prison_rabbit_info, "towns")) == 2;
   });
-  const int64_t started = r.f.Now();
+  // When the sweep started and when practice began after it.
+  int64_t swept_at = 0;
+  int64_t practised_at = 0;
+  r.f.game.On("Raid.Start", [&](FakeGameServer&, const ReceivedRequest&) { swept_at = r.f.Now(); });
+  r.f.game.On("Practice.Start_practice",
+              [&](FakeGameServer&, const ReceivedRequest&) { practised_at = r.f.Now(); });
 
   r.StartAutoPlay();
 
@@ -142,8 +147,9 @@ TEST(DailyChoresFightsRoad, After开始挂机TheLogBoxShowsEachChoreInPassOrderT
   EXPECT_EQ(s.run_state.npc_talk_done, 1);
   EXPECT_EQ(s.run_state.black_market_done, 1);
   EXPECT_EQ(s.run_state.practice_status, 1);
-  // The sweep held the pass for its three rounds.
-  EXPECT_GE(r.f.Now() - started, 90'000);
+  // The sweep held the pass for its three rounds of 30 s.
+  EXPECT_GE(practised_at - swept_at, 90'000);
+  EXPECT_LE(practised_at - swept_at, 95'000);
 
   // The pass ended: the next one in two minutes, the player panel showing the stamina
   // left after the sweep.
