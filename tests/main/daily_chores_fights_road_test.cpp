@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,19 @@ void PlayTheDay(ChoresRoad& r) {
   const auto answer = [&g](const std::string& key, const std::string& fields) {
     g.Reply(key, key, fields);
   };
-  answer("Prison_rabbit.Catch", "{}");
+  // With each catch the server tells the towns still holding a rabbit.
+  auto rabbits = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{kHome, kOtherTown});
+  g.On("Prison_rabbit.Catch", [&s, rabbits](FakeGameServer& server, const ReceivedRequest& req) {
+    std::erase(*rabbits, s.player.town_id);
+    std::string towns;
+    for (int32_t town : *rabbits) {
+      towns += (towns.empty() ? "{'town_id':" : ",{'town_id':") + std::to_string(town) + "}";
+    }
+    server.SendToClient(req.client, server.Frame("Prison_rabbit.Catch", "{}"));
+    server.SendToClient(req.client,
+                        server.Frame("Prison_rabbit.Send_surplus_rabbit_info",
+                                     "{'award_time':1699900000,'towns':[" + towns + "]}"));
+  });
   answer("Prison_rabbit.Award", "{}");
   answer("Town.Npc_talk", "{}");
   answer("Black_market.Info",
