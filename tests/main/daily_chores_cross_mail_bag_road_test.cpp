@@ -13,17 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "chores_road.h"
+#include "main/chores_road.h"
 
+namespace pass_road {
 namespace {
 
-using chores_road::AddFeature;
-using chores_road::ChoresRoad;
-using chores_road::CountOf;
-using chores_road::FakeGameServer;
-using chores_road::MissingInOrder;
-using chores_road::ReceivedRequest;
-using chores_road::SetTable;
+using testing_support::FakeGameServer;
+using testing_support::ReceivedRequest;
 
 constexpr int32_t kHome = 3;
 constexpr int kContestServer = 91;
@@ -56,14 +52,6 @@ struct Bag {
   }
 };
 
-// With `own_bag` the test serves the bag itself.
-session::Character Hero(bool own_bag) {
-  session::Character c;
-  c.nickname = "令狐冲";
-  c.bag = !own_bag;
-  return c;
-}
-
 std::string Mail(int64_t id, int kind, int item_id, int num) {
   std::string text =
       "{'id':" + std::to_string(id) + ",'mail_id':" + std::to_string(kind) + ",'state':0";
@@ -75,7 +63,7 @@ std::string Mail(int64_t id, int kind, int item_id, int num) {
   return text + ",'send_time':0,'parameters':''}";
 }
 
-void Tables() {
+void Tables(ChoresRoad& r) {
   const auto item = [](int id, int type, const std::string& name, int value) {
     return "'" + std::to_string(id) + "':" +
            session::Row(22, {{0, std::to_string(id)},
@@ -83,10 +71,10 @@ void Tables() {
                              {4, "'" + name + "'"},
                              {17, std::to_string(value)}});
   };
-  SetTable("ItemList", "{" + item(60, 20, "大宝箱", 0) + "," + item(50, 3, "铁矿", 10) + "," +
-                           item(51, 3, "气血", 5) + "," + item(77, 3, "金砂", 0) + "}");
-  SetTable("ItemTypeList", "{'3':[3,'材料',20],'20':[20,'宝箱',99]}");
-  SetTable("MailList", "{'301':[301,0,0,'系统补偿'],'302':[302,0,0,'竞技奖励']}");
+  r.Table("ItemList", "{" + item(60, 20, "大宝箱", 0) + "," + item(50, 3, "铁矿", 10) + "," +
+                          item(51, 3, "气血", 5) + "," + item(77, 3, "金砂", 0) + "}");
+  r.Table("ItemTypeList", "{'3':[3,'材料',20],'20':[20,'宝箱',99]}");
+  r.Table("MailList", "{'301':[301,0,0,'系统补偿'],'302':[302,0,0,'竞技奖励']}");
 }
 
 // The cross-server login of both events.
@@ -115,9 +103,7 @@ void PlayContest(ChoresRoad& r, size_t game) {
                         s.Frame("Notify.Activity_end", "{'activity_type':17,'camp_win_side':0}"));
   });
   g.On("Cross_contest.Start_battle", [](FakeGameServer& s, const ReceivedRequest& q) {
-    s.SendToClient(q.client, s.Frame("Battle.Start_battle",
-                                     testing_support::StartBattle(chores_road::kPlayerId,
-                                                                  chores_road::kRivalId)));
+    s.SendToClient(q.client, s.Frame("Battle.Start_battle", PassRoad::StartBattle()));
   });
   g.On("Cross_contest.Close", [matches](FakeGameServer& s, const ReceivedRequest& q) {
     s.SendToClient(q.client, s.Frame("Cross_contest.Close", "{}"));
@@ -151,7 +137,7 @@ std::vector<std::string> Column(QTreeWidget* list, int column) {
 }
 
 TEST(DailyChoresCrossMailBagRoad, After开始挂机TheLogBoxShowsMailBagPracticeContestAndPanning) {
-  ChoresRoad r(Hero(true));
+  ChoresRoad r({"Item.Get_all_items"});
   ASSERT_TRUE(r.f.loaded);
   r.OnlyThese({"自动处理邮件", "自动开启宝箱", "自动入库", "自动出售物品", "自动打坐练功",
                "自动天下无双", "自动采金热"});
@@ -160,17 +146,17 @@ TEST(DailyChoresCrossMailBagRoad, After开始挂机TheLogBoxShowsMailBagPractice
   r.Save("出售清单", "铁矿,破布");
   const Bag bag;
   bag.Play(r.f.game);
-  ASSERT_TRUE(session::EnterWithStoredLogin(r.f));
+  ASSERT_TRUE(r.Enter());
   session::GameSession& s = r.f.Session();
   const size_t game = r.GameClient();
 
-  Tables();
-  for (const char* feature : {"练功", "采金热"}) AddFeature(feature);
+  Tables(r);
+  for (const char* feature : {"练功", "采金热"}) r.Feature(feature);
   r.AddTown(kHome, 0, "洛阳", 1000, 800);
   s.player.town_id = kHome;
-  // Both events open from 06:00 for two hours; the server's clock reads 06:13.
-  r.OpenWindows({17, 18}, 6);
-  r.PlayTown();
+  // Both events open from 11:00 for two hours; the server's clock reads noon.
+  r.OpenWindows({17, 18}, 11);
+  r.PlayTowns();
   r.PlayFights();
   FakeGameServer& g = r.f.game;
   g.Reply("Mail.Get_list", "Mail.Get_list",
@@ -185,40 +171,41 @@ TEST(DailyChoresCrossMailBagRoad, After开始挂机TheLogBoxShowsMailBagPractice
   PlayPanning(r, game);
   // Only the server's unread list tells how many mails there are.
   g.Push("Mail.Get_unread_list", "{'unread_num':2,'total':2}");
-  // The server's reminder that both events began at 06:00.
-  g.Push("Notify.Activity_remind",
-         "{'reminds':[{'activity_type':17,'time':1699999200},{'activity_type':18,"
-         "'time':1699999200}],'camp_side':0}");
+  // The server's reminder that both events began at 11:00.
+  const std::string began = std::to_string(kNoon - 3600);
+  g.Push("Notify.Activity_remind", "{'reminds':[{'activity_type':17,'time':" + began +
+                                       "},{'activity_type':18,'time':" + began +
+                                       "}],'camp_side':0}");
   platform::WaitPumpingUntil(r.f.clock, 2000, [&s] {
     return s.counters.mail_total == 2 && s.events.cross_contest.window == 0 &&
            s.events.panning.window == 0;
   });
   ASSERT_EQ(s.events.cross_contest.window, 0);
 
-  r.StartAutoPlay();
+  ASSERT_TRUE(r.StartPass());
 
   const std::string log = r.Log();
-  EXPECT_EQ(MissingInOrder(log, {"[帐号]开始挂机",
-                                 "[邮件]领取<系统补偿>附件奖励",
-                                 "[邮件]领取<竞技奖励>附件:铁矿",
-                                 "[物品]开启宝箱：大宝箱",
-                                 "[物品]开启宝箱：大宝箱",
-                                 "[物品]移动：气血",
-                                 "[物品]出售：铁矿x15",
-                                 "[练功]开始",
-                                 "[跨服]登录成功",
-                                 "[天下无双]打开",
-                                 "[天下无双]开始匹配",
-                                 "[天下无双]匹配到：独孤求败,Lv.88,战力：54321",
-                                 "[天下无双]积分+12,总分：12",
-                                 "[天下无双]开始匹配",
-                                 "[天下无双]积分+12,总分：24",
-                                 "[天下无双]开始匹配",
-                                 "[天下无双]关闭",
-                                 "[练功]结束",
-                                 "[采金热]进入侠客岛",
-                                 "[采金热]获得:金砂x5;锄头=2",
-                                 "[采金热]退出"}),
+  EXPECT_EQ(r.MissingInOrder({"[帐号]开始挂机",
+                              "[邮件]领取<系统补偿>附件奖励",
+                              "[邮件]领取<竞技奖励>附件:铁矿",
+                              "[物品]开启宝箱：大宝箱",
+                              "[物品]开启宝箱：大宝箱",
+                              "[物品]移动：气血",
+                              "[物品]出售：铁矿x15",
+                              "[练功]开始",
+                              "[跨服]登录成功",
+                              "[天下无双]打开",
+                              "[天下无双]开始匹配",
+                              "[天下无双]匹配到：独孤求败,Lv.88,战力：54321",
+                              "[天下无双]积分+12,总分：12",
+                              "[天下无双]开始匹配",
+                              "[天下无双]积分+12,总分：24",
+                              "[天下无双]开始匹配",
+                              "[天下无双]关闭",
+                              "[练功]结束",
+                              "[采金热]进入侠客岛",
+                              "[采金热]获得:金砂x5;锄头=2",
+                              "[采金热]退出"}),
             "")
       << log;
   EXPECT_EQ(CountOf(log, "[物品]开启宝箱："), 2u);
@@ -256,23 +243,21 @@ TEST(DailyChoresCrossMailBagRoad, After开始挂机TheLogBoxShowsMailBagPractice
 
   // The pass ended: the next one in two minutes.
   EXPECT_EQ(s.run_state.pass_busy, 0);
-  auto* countdown = r.Find<QLabel>("挂机时间");
-  ASSERT_NE(countdown, nullptr);
-  EXPECT_EQ(countdown->text().toStdString(), "00:02:00");
-  r.Shot("daily-chores-cross-mail-bag-pass.png");
+  EXPECT_EQ(r.Label("挂机时间"), "00:02:00");
+  r.Shoot("daily-chores-cross-mail-bag-pass.png");
 }
 
 // The user presses 开始挂机 while the copper training's first round waits: the pass
 // that falls due then waits for the training's end and runs after it.
 TEST(DailyChoresCrossMailBagRoad, A开始挂机DuringTheCopperTrainingRunsThePassAfterIt) {
-  ChoresRoad r(Hero(false));
+  ChoresRoad r;
   ASSERT_TRUE(r.f.loaded);
   r.OnlyThese({"自动处理邮件"});
-  ASSERT_TRUE(session::EnterWithStoredLogin(r.f));
+  ASSERT_TRUE(r.Enter());
   session::GameSession& s = r.f.Session();
-  Tables();
-  AddFeature("根骨");
-  SetTable("RoleList", "{'1':[1,'令狐冲'],'2':[2,'岳灵珊']}");
+  Tables(r);
+  r.Feature("根骨");
+  r.Table("RoleList", "{'1':[1,'令狐冲'],'2':[2,'岳灵珊']}");
   s.player.coins = 5000;
   platform::Ui().RefreshPanel(platform::Panel::PartnerLists);
   auto* partners = r.Find<QComboBox>("培养_伙伴框");
@@ -323,15 +308,16 @@ TEST(DailyChoresCrossMailBagRoad, A开始挂机DuringTheCopperTrainingRunsThePas
   platform::WaitPumpingUntil(r.f.clock, 10000, [&s] { return s.run_state.mail_done == 1; });
   const std::string log = r.Log();
   EXPECT_EQ(
-      MissingInOrder(log, {"[根骨培养]铜钱培养", "[帐号]开始挂机", "[根骨培养]气血+1,骨络+1,经脉+1",
-                           "[根骨培养]保存", "[根骨培养]气血+1,骨络+1,经脉+1", "[根骨培养]保存",
-                           "[根骨培养]气血+1,骨络+1,经脉+1", "[根骨培养]保存", "[根骨培养]培养结束",
-                           "[邮件]领取<系统补偿>附件奖励"}),
+      r.MissingInOrder({"[根骨培养]铜钱培养", "[帐号]开始挂机", "[根骨培养]气血+1,骨络+1,经脉+1",
+                        "[根骨培养]保存", "[根骨培养]气血+1,骨络+1,经脉+1", "[根骨培养]保存",
+                        "[根骨培养]气血+1,骨络+1,经脉+1", "[根骨培养]保存", "[根骨培养]培养结束",
+                        "[邮件]领取<系统补偿>附件奖励"}),
       "")
       << log;
   EXPECT_EQ(r.Values("Mail.Take_attachment", "id"), std::vector<int64_t>{kMailId});
   EXPECT_EQ(s.run_state.pass_busy, 0);
-  EXPECT_EQ(r.Find<QLabel>("挂机时间")->text().toStdString(), "00:02:00");
+  EXPECT_EQ(r.Label("挂机时间"), "00:02:00");
 }
 
 }  // namespace
+}  // namespace pass_road

@@ -8,53 +8,43 @@
 #include <string>
 #include <vector>
 
-#include "chores_road.h"
+#include "main/chores_road.h"
 
+namespace pass_road {
 namespace {
 
-using chores_road::AddFeature;
-using chores_road::ChoresRoad;
-using chores_road::FakeGameServer;
-using chores_road::MissingInOrder;
-using chores_road::ReceivedRequest;
-using chores_road::SetTable;
+using testing_support::FakeGameServer;
+using testing_support::ReceivedRequest;
 
 constexpr int32_t kHome = 3;
 constexpr int32_t kOtherTown = 5;
 
-session::Character Hero() {
-  session::Character c;
-  c.nickname = "令狐冲";
-  return c;
-}
-
 // The tables and answers of every chore of the pass; the character stands in 洛阳
-// (town 3, key 0) with coins, ingots, stamina 20 and a fight power of 1000.
+// (town 3, key 0) with coins, ingots, stamina 20 and the load's fight power of 5000.
 void PlayTheDay(ChoresRoad& r) {
-  for (const char* feature : {"越狱兔", "黑市", "悬赏", "扫荡关卡", "练功"}) AddFeature(feature);
+  for (const char* feature : {"越狱兔", "黑市", "悬赏", "扫荡关卡", "练功"}) r.Feature(feature);
   r.AddTown(kHome, 0, "洛阳", 1000, 800);
   r.AddTown(kOtherTown, 2, "扬州", 300, 400);
   // Two NPCs of 洛阳 to talk to; 扬州 lies beyond the character's reach.
-  SetTable("TownNPCList", "{'101':[101,3,'王掌柜'],'102':[102,3,'李铁匠'],'104':[104,5,'远方客']}");
-  SetTable("TownNpcTalkList", "{'1':[1,101,0],'2':[2,102,0],'3':[3,104,0]}");
+  r.Table("TownNPCList", "{'101':[101,3,'王掌柜'],'102':[102,3,'李铁匠'],'104':[104,5,'远方客']}");
+  r.Table("TownNpcTalkList", "{'1':[1,101,0],'2':[2,102,0],'3':[3,104,0]}");
   // 声望 for copper, 阅历值 for ingots, 还魂丹 not on the list.
-  SetTable("ItemList", "{'501':[501,0,0,0,'还魂丹']}");
-  SetTable("BlackMarketList",
-           "{'1':[1,-8,50,0,0,0,0,1000,0,0],'2':[2,-10,80,0,0,0,1,20,0,0],"
-           "'3':[3,501,1,0,0,0,0,500,0,0]}");
-  SetTable("DailyRewardInfoList", "{'1':[1,0,0,'山贼'],'2':[2,0,0,'水寇'],'3':[3,0,0,'马贼']}");
-  SetTable("RewardList", "{'11':[11,0,0,0,0,0,0,0,'采花贼'],'13':[13,0,0,0,0,0,0,0,'血刀老祖']}");
-  SetTable("KendoList", "{'5':[5,'问心剑',0,0,40],'6':[6,'无情剑',0,0,61]}");
-  SetTable("MissionList", "{'101':[101,3,0,'黄巾之乱',0,0,0,0,0,0,1]}");
+  r.Table("ItemList", "{'501':[501,0,0,0,'还魂丹']}");
+  r.Table("BlackMarketList",
+          "{'1':[1,-8,50,0,0,0,0,1000,0,0],'2':[2,-10,80,0,0,0,1,20,0,0],"
+          "'3':[3,501,1,0,0,0,0,500,0,0]}");
+  r.Table("DailyRewardInfoList", "{'1':[1,0,0,'山贼'],'2':[2,0,0,'水寇'],'3':[3,0,0,'马贼']}");
+  r.Table("RewardList", "{'11':[11,0,0,0,0,0,0,0,'采花贼'],'13':[13,0,0,0,0,0,0,0,'血刀老祖']}");
+  r.Table("KendoList", "{'5':[5,'问心剑',0,0,40],'6':[6,'无情剑',0,0,61]}");
+  r.Table("MissionList", "{'101':[101,3,0,'黄巾之乱',0,0,0,0,0,0,1]}");
 
   session::GameSession& s = r.f.Session();
   s.player.town_id = kHome;
   s.player.coins = 50000;
   s.player.ingot = 100;
   s.player.physical = 20;
-  s.player.fight_power = 1000;
 
-  r.PlayTown();
+  r.PlayTowns();
   r.PlayFights();
   FakeGameServer& g = r.f.game;
   const auto answer = [&g](const std::string& key, const std::string& fields) {
@@ -87,8 +77,8 @@ void PlayTheDay(ChoresRoad& r) {
          "'reward_id':13,'hunt_num':0,'hunt_id':0,'hunt_nick':'田伯光'}");
   answer("Kendo.Info", "{'kendo_level':4}");
   answer("World_situation.Info",
-         "{'defiers':[{'defier_id':1,'nick':'东方不败','role_id':1,'level':60,'fight_num':900,"
-         "'is_win':0},{'defier_id':2,'nick':'任我行','role_id':1,'level':70,'fight_num':1200,"
+         "{'defiers':[{'defier_id':1,'nick':'东方不败','role_id':1,'level':60,'fight_num':4500,"
+         "'is_win':0},{'defier_id':2,'nick':'任我行','role_id':1,'level':70,'fight_num':6000,"
          "'is_win':0}]}");
   // The sweep takes its stamina at the start.
   g.On("Raid.Start", [](FakeGameServer& server, const ReceivedRequest& req) {
@@ -99,13 +89,13 @@ void PlayTheDay(ChoresRoad& r) {
 }
 
 TEST(DailyChoresFightsRoad, After开始挂机TheLogBoxShowsEachChoreInPassOrderThenTheNextCountdown) {
-  ChoresRoad r(Hero());
+  ChoresRoad r;
   ASSERT_TRUE(r.f.loaded);
   r.OnlyThese({"自动抓越狱兔", "自动NPC对话", "自动黑市铜钱购买", "自动黑市元宝购买",
                "自动日常悬赏", "自动限时击杀", "自动竞速通缉", "自动十二剑道", "自动江湖风云",
                "自动城市副本扫荡", "自动打坐练功"});
   r.Save("日常悬赏等级", "10");
-  ASSERT_TRUE(session::EnterWithStoredLogin(r.f));
+  ASSERT_TRUE(r.Enter());
   session::GameSession& s = r.f.Session();
   PlayTheDay(r);
   // The server names the towns that hold an escaped rabbit: 洛阳, then 扬州.
@@ -122,12 +112,11 @@ TEST(DailyChoresFightsRoad, After开始挂机TheLogBoxShowsEachChoreInPassOrderT
   r.f.game.On("Practice.Start_practice",
               [&](FakeGameServer&, const ReceivedRequest&) { practised_at = r.f.Now(); });
 
-  r.StartAutoPlay();
+  ASSERT_TRUE(r.StartPass());
 
   const std::string log = r.Log();
   EXPECT_EQ(
-      MissingInOrder(
-          log,
+      r.MissingInOrder(
           {"[帐号]开始挂机", "[越狱兔]抓取成功", "[越狱兔]抓取成功", "[越狱兔]领奖成功",
            "[NPC对话]与【王掌柜】对话", "[NPC对话]与【李铁匠】对话", "[黑市]铜币购买：声望x50",
            "[黑市]元宝购买：阅历值x80", "[日常悬赏]挑战：马贼Lv.12", "[日常悬赏]挑战：水寇Lv.10",
@@ -168,13 +157,12 @@ TEST(DailyChoresFightsRoad, After开始挂机TheLogBoxShowsEachChoreInPassOrderT
   // left after the sweep.
   EXPECT_EQ(s.run_state.pass_busy, 0);
   EXPECT_EQ(s.timers.pass_countdown, 120);
-  auto* countdown = r.Find<QLabel>("挂机时间");
-  ASSERT_NE(countdown, nullptr);
-  EXPECT_EQ(countdown->text().toStdString(), "00:02:00");
+  EXPECT_EQ(r.Label("挂机时间"), "00:02:00");
   auto* stamina = r.Find<QLabel>("体力画板");
   ASSERT_NE(stamina, nullptr);
   EXPECT_EQ(stamina->property("barValue").toLongLong(), 5);
-  r.Shot("daily-chores-fights-pass.png");
+  r.Shoot("daily-chores-fights-pass.png");
 }
 
 }  // namespace
+}  // namespace pass_road

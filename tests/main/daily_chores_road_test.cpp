@@ -6,15 +6,19 @@
 #include <QAction>
 #include <QComboBox>
 #include <QTextEdit>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "chores_road.h"
+#include "app/program_context.h"
+#include "main/program_start.h"
+#include "platform/ini_file.h"
+#include "road/road_fixture.h"
+#include "ui/main_window.h"
+#include "ui/road_controls.h"
+#include "ui/window_fixture.h"
 
 namespace {
-
-using chores_road::ChoresRoad;
-using chores_road::SetTable;
 
 constexpr int64_t kFriendId = 9007199254740997;  // above 2^53
 constexpr int64_t kOtherFriendId = 9007199254740999;
@@ -25,15 +29,46 @@ std::string Friends() {
          std::to_string(kFriendId) + ",'nickname':'岳灵珊','role_id':2,'level':40,'is_online':0}]}";
 }
 
-// A character with two friends.
-session::Character WithFriends() {
-  session::Character character;
-  character.friend_list = Friends();
-  return character;
+void SetTable(const char* name, const std::string& text) {
+  std::string json = text;
+  std::replace(json.begin(), json.end(), '\'', '"');
+  protocol::JsonValue table;
+  protocol::JsonParse(table, json);
+  protocol::JsonSetMember(app::Program().data_tables.tables, name, table);
 }
 
+// A stored login into the real main window, the account's settings saved in its file.
+struct ChoresRoad {
+  ChoresRoad() {
+    window_ui.SetMainWindow(&window);
+    session::Character character;
+    character.friend_list = Friends();
+    session::PlayCharacter(f.game, character);
+  }
+  ~ChoresRoad() { RemoveLoopHooks(); }
+
+  void Save(const char* key, const std::string& value) {
+    platform::IniWrite(f.t.RunDir() / "Setting" / "JB_S12_10086.ini", "基本设置", key, value);
+  }
+  template <class T>
+  T* Find(const char* name) {
+    return window.findChild<T*>(QString::fromUtf8(name));
+  }
+  std::vector<std::string> Texts(const char* combo) {
+    std::vector<std::string> texts;
+    auto* box = Find<QComboBox>(combo);
+    for (int i = 0; box && i < box->count(); ++i) texts.push_back(box->itemText(i).toStdString());
+    return texts;
+  }
+
+  session::RoadFixture f;
+  ui::WindowUi window_ui;
+  platform::ScopedServices services{platform::Services{&f.clock, &window_ui}};
+  ui::MainWindow window;
+};
+
 TEST(DailyChoresRoad, AfterALoginBothFriendPickersListTheFriendsWithTheSavedChoices) {
-  ChoresRoad r(WithFriends());
+  ChoresRoad r;
   ASSERT_TRUE(r.f.loaded);
   r.Save("好友送花名单", "岳灵珊");
   r.Save("斩妖好友ID", std::to_string(kOtherFriendId));
@@ -53,7 +88,7 @@ TEST(DailyChoresRoad, AfterALoginBothFriendPickersListTheFriendsWithTheSavedChoi
 }
 
 TEST(DailyChoresRoad, After开始挂机TheLogBoxShowsTheChoresOfThePass) {
-  ChoresRoad r(WithFriends());
+  ChoresRoad r;
   ASSERT_TRUE(r.f.loaded);
   for (const char* key :
        {"自动开元通宝", "自动日常奖励", "自动名人膜拜", "自动好友送花", "自动帮派捐献",
