@@ -183,6 +183,10 @@ void FakeGameServer::SendLater(int ms, std::vector<uint8_t> bytes) {
   After(ms, [this, data = std::move(bytes)] { Send(data); });
 }
 
+void FakeGameServer::SendToClientLater(int ms, size_t index, std::vector<uint8_t> bytes) {
+  After(ms, [this, index, data = std::move(bytes)] { SendToClient(index, data); });
+}
+
 void FakeGameServer::Push(const std::string& module_action, const std::string& fields) {
   Send(Frame(module_action, fields));
 }

@@ -90,6 +90,8 @@ class FakeGameServer final : public QObject {
   // Sends to one client only, counted in the order they connected.
   void SendToClient(size_t index, const std::vector<uint8_t>& bytes);
   void SendLater(int ms, std::vector<uint8_t> bytes);
+  // The same to one client only, for a push that belongs to one link.
+  void SendToClientLater(int ms, size_t index, std::vector<uint8_t> bytes);
   void Push(const std::string& module_action, const std::string& fields);
   void CloseClients();
   void CloseClient(size_t index);

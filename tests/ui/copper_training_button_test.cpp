@@ -25,7 +25,8 @@ struct TrainingGame : PanelGame {
   std::vector<std::string> captions;  // the button's caption inside each round's wait
   std::function<void()> on_train;
 
-  TrainingGame() {
+  // `start` is each of the partner's three values before the run.
+  explicit TrainingGame(int start = 50) {
     session::GameSession& s = Session();
     s.player.role_id = 1;
     s.player.nickname = "侠客";
@@ -39,9 +40,10 @@ struct TrainingGame : PanelGame {
     platform::Ui().RefreshPanel(platform::Panel::PartnerLists);
     Find<QComboBox>("培养_伙伴框")->setCurrentIndex(1);
     FakeGameServer& server = g.server;
+    const std::string v = std::to_string(start);
     server.Reply("Role.Get_skeleton", "Role.Get_skeleton",
-                 "{'role_id':5,'blood':50,'skeleton':50,'meridians':50,'blood_temp':0,"
-                 "'skeleton_temp':0,'meridians_temp':0,'training':0}");
+                 "{'role_id':5,'blood':" + v + ",'skeleton':" + v + ",'meridians':" + v +
+                     ",'blood_temp':0,'skeleton_temp':0,'meridians_temp':0,'training':0}");
     server.On("Role.Train_skeleton", [this](FakeGameServer& g, const ReceivedRequest& r) {
       ++rounds;
       captions.push_back(Button()->text().toStdString());
@@ -115,6 +117,19 @@ TEST(CopperTrainingButton, ReadsStopWhileRunningAndAPressInRoundThreeEndsItAfter
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
   EXPECT_TRUE(t.Find<QLabel>("属性标签")->text().contains(QStringLiteral("段誉")));
+  EXPECT_EQ(t.Session().run_state.pass_busy, 0);
+}
+
+TEST(CopperTrainingButton, APartnerAtTheCapSaysSoSendsNoRoundAndFreesTheButton) {
+  // Level 10: the cap is 60 on each of the three.
+  TrainingGame t(60);
+  ASSERT_TRUE(t.Ready());
+  t.Find<QLineEdit>("培养_费用框")->setText(QStringLiteral("3000"));
+  t.Click("培养_开始按钮");
+  EXPECT_TRUE(t.Requests("Role.Train_skeleton").empty());
+  EXPECT_NE(t.Log().find("[根骨培养]培养到上限了"), std::string::npos);
+  EXPECT_EQ(t.Log().find("[根骨培养]培养结束"), std::string::npos);
+  EXPECT_EQ(t.Button()->text().toStdString(), "开始培养");
   EXPECT_EQ(t.Session().run_state.pass_busy, 0);
 }
 

@@ -38,6 +38,17 @@ bool ClaimAward(session::GameSession& s) {
   return true;
 }
 
+// Removes the town's entry. The server pushes the towns still left after a catch, so
+// during the catch's wait the list may lose the town or change its order.
+void DeleteTown(protocol::JsonValue towns, int32_t town) {
+  for (int i = 0, n = protocol::JsonArrayLength(towns); i < n; ++i) {
+    if (handlers::ReadInt(protocol::JsonArrayElement(towns, i), "town_id") == town) {
+      protocol::JsonArrayDelete(towns, i);
+      return;
+    }
+  }
+}
+
 // After entering a town the game client asks for its players and its talked NPCs.
 bool LookAround(session::GameSession& s) {
   engine::RequestTownGetPlayers(s, false);
@@ -68,8 +79,7 @@ bool Hunt(session::GameSession& s) {
     RequestPrisonRabbitCatch(s);
     if (!CanGoOn(s)) return false;
     if (s.responses.answered == 0) break;
-    towns = Towns(s);
-    protocol::JsonArrayDelete(towns, 0);
+    DeleteTown(Towns(s), town);
   }
   return true;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,31 @@ TEST(RunPrisonRabbit, AnUnansweredStepEndsTheHuntAndKeepsTheTown) {
     EXPECT_EQ(TownsLeft(a), c.towns_left);
     EXPECT_EQ(a.S().player.town_id, kHome);
   }
+}
+
+TEST(RunPrisonRabbit, TheListTheServerPushesAfterACatchLosesOnlyTheCaughtTown) {
+  ChoresFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  Play(a);
+  // With each catch the server tells the towns still left, as it does on its own.
+  auto left = std::make_shared<std::vector<int>>(std::vector<int>{7, 5});
+  a.f.game.On("Prison_rabbit.Catch", [&a, left](FakeGameServer& g, const ReceivedRequest&) {
+    left->erase(std::find(left->begin(), left->end(), a.S().player.town_id));
+    std::string towns;
+    for (int town : *left) {
+      towns += (towns.empty() ? "" : ",") + std::string("{'town_id':") + std::to_string(town) + "}";
+    }
+    g.Push("Prison_rabbit.Send_surplus_rabbit_info", "{'award_time':1,'towns':[" + towns + "]}");
+  });
+  List(a, "{'award_time':1,'towns':[{'town_id':7},{'town_id':5}]}");
+
+  RunPrisonRabbit(a.s);
+
+  EXPECT_EQ(a.Count("Prison_rabbit.Catch"), 2u);
+  EXPECT_EQ(a.Values("Town.Enter", "town_id"), (std::vector<int64_t>{kOtherTown, kHome}));
+  EXPECT_EQ(a.Count("Prison_rabbit.Award"), 1u);
+  EXPECT_EQ(TownsLeft(a), "[]");
 }
 
 TEST(RunPrisonRabbit, TheLinkClosedAtACatchEndsItQuietly) {

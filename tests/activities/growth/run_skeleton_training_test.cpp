@@ -127,7 +127,9 @@ TEST(RunSkeletonTraining, TheCapAtLevelTen) {
     a.Run(RunSkeletonTraining);
     EXPECT_EQ(a.Count("Role.Train_skeleton"), c.trained ? 1u : 0u);
     EXPECT_EQ(session::SettingBool(a.S().settings, "自动灵符培养"), c.trained);
-    if (!c.trained) EXPECT_EQ(a.Lines({"[根骨培养]"}).back(), "[根骨培养]培养到上限了");
+    if (!c.trained) {
+      EXPECT_EQ(a.Lines({"[根骨培养]"}).back(), "[根骨培养]培养到上限了");
+    }
   }
 }
 
