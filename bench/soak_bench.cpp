@@ -139,6 +139,7 @@ class Soak {
   void DropLinkWhenDue();
   void Collect(DayFigures& day);
   long BattlesLogged(size_t from) const;
+  bool LinkLostSince(size_t from) const;
   void Trace(size_t from);
   void PrintDay(int d, const DayFigures& day) const;
   void PrintWeek(const std::vector<DayFigures>& figures, int final_state) const;
@@ -217,6 +218,7 @@ void Soak::WrapRoutines() {
             RoutineRun cost = CostOf(f_->game.requests(), before, f_->game.requests().size(),
                                      BattlesLogged(log_before));
             cost.ms = f_->Now() - began;
+            cost.link_lost = LinkLostSince(log_before);
             if (cost.requests > 0 && trace_ == name) Trace(before);
             if (cost.requests > 0 || cost.ms > 0) pass_.routines[name] = cost;
           }));
@@ -258,12 +260,19 @@ void Soak::OnPassTimer(ui::MainWindow& window) {
     pass_.whole.allowed_ms += run.allowed_ms;
     RoutineWeek& r = routines_[name];
     r.requests += run.requests;
-    r.most_in_pass = std::max(r.most_in_pass, run.requests - run.rounds - run.keep_alives);
+    // A run that lost the link also holds the relogin's requests and time.
+    if (!run.link_lost) {
+      r.most_in_pass = std::max(r.most_in_pass, run.requests - run.rounds - run.keep_alives);
+    }
     if (run.battles > 0) {
       r.most_rounds_per_battle = std::max(r.most_rounds_per_battle, run.rounds / run.battles);
     }
     r.longest_ms = std::max(r.longest_ms, run.ms);
-    r.most_over_ms = std::max(r.most_over_ms, run.ms - run.allowed_ms);
+    if (run.link_lost) {
+      ++r.runs_with_link_loss;
+    } else {
+      r.most_over_ms = std::max(r.most_over_ms, run.ms - run.allowed_ms);
+    }
   }
   pass_ms_.push_back(pass_.ms);
   if (pass_.ms >= longest_.ms) longest_ = std::move(pass_);
@@ -287,6 +296,14 @@ long Soak::BattlesLogged(size_t from) const {
     if (f_->t.ui.runs[i].text.find("[战斗]本次战斗共用") != std::string::npos) ++battles;
   }
   return battles;
+}
+
+// Whether the link loss ("[错误]掉线了…") was logged since `from`.
+bool Soak::LinkLostSince(size_t from) const {
+  for (size_t i = from; i < f_->t.ui.runs.size(); ++i) {
+    if (f_->t.ui.runs[i].text.find("掉线了") != std::string::npos) return true;
+  }
+  return false;
 }
 
 // Moves the fake server's requests and the recorded log lines into the day's figures and

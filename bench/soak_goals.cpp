@@ -90,12 +90,16 @@ void PrintSilentGoals(const std::map<std::string, RoutineWeek>& routines,
         S(longest->whole.allowed_ms), S(longest->window_ms));
   }
   std::string over;
+  long left_out = 0;
   for (const auto& [name, r] : routines) {
+    left_out += r.runs_with_link_loss;
     if (r.most_over_ms > 0)
       over += " " + name + " +" + std::to_string(r.most_over_ms / 1000) + " s";
   }
-  std::printf("  %-6s no routine runs longer than its requests may wait%s%s\n",
-              Verdict(over.empty()), over.empty() ? "" : ":", over.c_str());
+  std::printf(
+      "  %-6s no routine runs longer than its requests may wait (%ld runs that lost the link "
+      "and logged in again left out)%s%s\n",
+      Verdict(over.empty()), left_out, over.empty() ? "" : ":", over.c_str());
   std::printf("  %-6s no request repeated without a wait between (%ld repeats under %lld ms)\n",
               Verdict(quick_repeats == 0), quick_repeats, static_cast<long long>(kQuickRepeatMs));
 }

@@ -17,6 +17,7 @@ struct RoutineRun {
   long battles = 0;
   int64_t ms = 0;
   int64_t allowed_ms = 0;  // what its requests may wait when none is answered
+  bool link_lost = false;  // the link was lost (and logged in again) during the run
 };
 
 // What one pass cost.
@@ -56,8 +57,9 @@ struct RoutineWeek {
   long requests = 0;
   long most_in_pass = 0;  // its own requests in one pass: battle rounds and keep-alives aside
   long most_rounds_per_battle = 0;
-  int64_t longest_ms = 0;    // its longest run within one pass, virtual time
-  int64_t most_over_ms = 0;  // its largest run time beyond what its requests may wait
+  int64_t longest_ms = 0;        // its longest run within one pass, virtual time
+  int64_t most_over_ms = 0;      // its largest run time beyond what its requests may wait
+  long runs_with_link_loss = 0;  // runs left out of the maxima: a relogin took their time
 };
 
 // A request the same as the one before it on the same link, sent again less than this
