@@ -51,8 +51,8 @@ protocol::JsonValue EmptyOf(const char* text) {
   return v;
 }
 
-// A record of the shape `fields` describes with every value neutral. Nesting is bounded
-// by the definition, which the loader refuses past its depth limit.
+// A record of the shape `fields` describes with every value neutral; nested records only
+// occur inside arrays, which stay empty.
 protocol::JsonValue NeutralRecord(const protocol::JsonValue& fields) {
   protocol::JsonValue record = EmptyOf("{}");
   for (const std::string& name : protocol::JsonMemberNames(fields)) {
