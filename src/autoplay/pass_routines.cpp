@@ -22,7 +22,9 @@
 #include "activities/combat/run_convoy_robbing.h"
 #include "activities/combat/run_despair_land.h"
 #include "activities/combat/run_ghost_resolve.h"
+#include "activities/combat/run_main_quest.h"
 #include "activities/combat/run_shadow_world.h"
+#include "activities/combat/run_side_quests.h"
 #include "activities/combat/run_trial.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
@@ -94,8 +96,8 @@ std::array<PassRoutine, 39> later = {{
     {"RunGhostResolve", combat::RunGhostResolve},
     {"RunShadowWorld", combat::RunShadowWorld},
     {"RunRabbitTreasure", {}},
-    {"RunMainQuest", {}},
-    {"RunSideQuests", {}},
+    {"RunMainQuest", combat::RunMainQuest},
+    {"RunSideQuests", combat::RunSideQuests},
     {"RunDailyBounty", chores::RunDailyBounty},
     {"RunKendo", chores::RunKendo},
     {"RunWorldSituation", chores::RunWorldSituation},
