@@ -32,7 +32,8 @@ TEST(ExecuteCityMission, EntersTheMissionAndWorksThroughItsMaps) {
 
   EXPECT_EQ(ExecuteCityMission(a.S(), 102, 0, false, &entered), 1);
 
-  EXPECT_EQ(a.Requests(), Concat({"Town.Enter", "Mission.Get_mission_info"}, QuestFixture::Cleared()));
+  EXPECT_EQ(a.Requests(),
+            Concat({"Town.Enter", "Mission.Get_mission_info"}, QuestFixture::Cleared()));
   EXPECT_EQ(entered, 102);
   EXPECT_EQ(a.Values("Town.Enter", "town_id"), (std::vector<int64_t>{7, 7}));
   EXPECT_EQ(a.Values("Mission.Get_mission_info", "town_id"), std::vector<int64_t>{7});
@@ -96,16 +97,35 @@ TEST(ExecuteCityMission, NothingIsRunWhenTheListIsMissingOrAMissionBlockedOrWith
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"the town's list unanswered", 102, std::nullopt, [](QuestFixture&) {},
-       {"Town.Enter", "Mission.Get_mission_info"}, {"[城市副本]获取副本信息失败"}},
-      {"a passed mission blocked", 101, std::vector<int>{101, 102},
-       [](QuestFixture& a) { a.S().defeats = {{1, 701, 1000, 101}}; }, {}, {}},
-      {"the target blocked after the list", 102, std::vector<int>{},
-       [](QuestFixture& a) { a.S().defeats = {{1, 701, 1000, 100}}; },
-       {"Town.Enter", "Mission.Get_mission_info"}, {}},
+      {"the town's list unanswered",
+       102,
+       std::nullopt,
+       [](QuestFixture&) {},
+       {"Town.Enter", "Mission.Get_mission_info"},
+       {"[城市副本]获取副本信息失败"}},
+      {"a passed mission blocked",
+       101,
+       std::vector<int>{101, 102},
+       [](QuestFixture& a) {
+         a.S().defeats = {{1, 701, 1000, 101}};
+       },
+       {},
+       {}},
+      {"the target blocked after the list",
+       102,
+       std::vector<int>{},
+       [](QuestFixture& a) {
+         a.S().defeats = {{1, 701, 1000, 100}};
+       },
+       {"Town.Enter", "Mission.Get_mission_info"},
+       {}},
       {"a mission without a row", 999, std::vector<int>{101, 102}, [](QuestFixture&) {}, {}, {}},
-      {"a sweep running", 102, std::vector<int>{101, 102},
-       [](QuestFixture& a) { a.S().timers.sweep_countdown = 5; }, {}, {}},
+      {"a sweep running",
+       102,
+       std::vector<int>{101, 102},
+       [](QuestFixture& a) { a.S().timers.sweep_countdown = 5; },
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,8 +163,8 @@ TEST(ExecuteCityMission, TheSweepCountIsCappedByStaminaAndWaitedOut) {
     EXPECT_EQ(a.Values("Raid.Start", "round"), std::vector<int64_t>{c.round});
     EXPECT_EQ(a.Values("Raid.Start", "mission_id"), std::vector<int64_t>{102});
     EXPECT_EQ(a.Lines({"[城市副本]"}),
-              (std::vector<std::string>{c.line, "[城市副本]副本扫荡时间：" +
-                                                    engine::ConvertClockText(c.seconds)}));
+              (std::vector<std::string>{
+                  c.line, "[城市副本]副本扫荡时间：" + engine::ConvertClockText(c.seconds)}));
     EXPECT_GE(a.Now() - before, c.seconds * 1000);
     EXPECT_LT(a.Now() - before, c.seconds * 1000 + 3000);
     EXPECT_EQ(a.S().timers.sweep_countdown, 0);
@@ -264,10 +284,17 @@ TEST(MissionLookups, TreasureBoxesReadTheBitsOfThe32BitKey) {
     bool taken;
   };
   const Case cases[] = {
-      {5, 1, true},   {5, 2, false}, {5, 3, true},        {5, 4, false},
-      {5, 0, false},  {-1, 32, true}, {0x80000000LL, 32, true},
+      {5, 1, true},
+      {5, 2, false},
+      {5, 3, true},
+      {5, 4, false},
+      {5, 0, false},
+      {-1, 32, true},
+      {0x80000000LL, 32, true},
       // Beyond the key's width a bit reads as 0: the box is taken again.
-      {-1, 33, false}, {-1, 70, false}, {5, INT32_MAX, false},
+      {-1, 33, false},
+      {-1, 70, false},
+      {5, INT32_MAX, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + " " + std::to_string(c.order));
@@ -299,13 +326,20 @@ TEST(MissionLookups, TheMissionTablesAreReadInTheirOrder) {
   EXPECT_EQ(FindNextMission(103), 0);
   EXPECT_EQ(FindMapTreasure(1001), 501);
   EXPECT_EQ(FindMapTreasure(1002), 0);
-  a.Table("MissionEnemyList", "{'701':[701,1001,0,0,801],'702':[702,1002,0,0,801],"
-                              "'703':[703,1002,0,0,802],'704':[704,1011,0,0,801]}");
+  a.Table("MissionEnemyList",
+          "{'701':[701,1001,0,0,801],'702':[702,1002,0,0,801],"
+          "'703':[703,1002,0,0,802],'704':[704,1011,0,0,801]}");
   EXPECT_EQ(CountMissionEnemies(102, 801), 2);
   EXPECT_EQ(CountMissionEnemies(102, 803), 0);
-  a.Table("MissionList",
-          "{'102':" + session::Row(21, {{0, "102"}, {12, "9001"}, {14, "2"}, {15, "9002"},
-                                        {17, "3"}, {18, "9003"}, {20, "1"}}) + "}");
+  a.Table("MissionList", "{'102':" +
+                             session::Row(21, {{0, "102"},
+                                               {12, "9001"},
+                                               {14, "2"},
+                                               {15, "9002"},
+                                               {17, "3"},
+                                               {18, "9003"},
+                                               {20, "1"}}) +
+                             "}");
   EXPECT_EQ(MissionDropsPerRun(102, 9001), 2);
   EXPECT_EQ(MissionDropsPerRun(102, 9002), 3);
   EXPECT_EQ(MissionDropsPerRun(102, 9003), 1);

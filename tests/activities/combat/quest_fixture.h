@@ -26,9 +26,10 @@ struct QuestFixture : StageFixture {
     S().player.mission_passed_max_key = 1;
     S().player.town_key = 1;
     S().player.physical = 40;
-    Table("TownList", "{'7':" + session::Row(9, {{0, "7"}, {1, "1"}, {2, "'洛阳'"}, {7, "1000"}, {8, "800"}}) +
-                          ",'8':" + session::Row(9, {{0, "8"}, {1, "2"}, {2, "'扬州'"}, {7, "1000"}, {8, "800"}}) +
-                          "}");
+    Table("TownList",
+          "{'7':" + session::Row(9, {{0, "7"}, {1, "1"}, {2, "'洛阳'"}, {7, "1000"}, {8, "800"}}) +
+              ",'8':" +
+              session::Row(9, {{0, "8"}, {1, "2"}, {2, "'扬州'"}, {7, "1000"}, {8, "800"}}) + "}");
     Table("MissionList", "{'100':" + MissionRow(100, 7, 0, "洛阳城郊") +
                              ",'101':" + MissionRow(101, 7, 1, "洛阳古道") +
                              ",'102':" + MissionRow(102, 7, 2, "洛阳地宫") +
