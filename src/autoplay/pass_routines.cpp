@@ -38,6 +38,7 @@
 #include "activities/growth/run_array_soul.h"
 #include "activities/growth/run_awake_forge.h"
 #include "activities/growth/run_base_skills.h"
+#include "activities/growth/run_equipment_strengthen.h"
 #include "activities/growth/run_free_painting.h"
 #include "activities/growth/run_paint.h"
 #include "activities/growth/run_partner_training.h"
@@ -86,7 +87,7 @@ std::array<PassRoutine, 39> later = {{
     {"RunTeamCooperation", growth::RunTeamCooperation},
     {"RunPartnerTraining", growth::RunPartnerTraining},
     {"RunBaseSkills", growth::RunBaseSkills},
-    {"RunEquipmentStrengthen", {}},
+    {"RunEquipmentStrengthen", growth::RunEquipmentStrengthen},
     {"RunDespairLand", combat::RunDespairLand},
     {"RunArena", combat::RunArena},
     {"RunConvoyEscort", combat::RunConvoyEscort},

@@ -12,15 +12,6 @@ int Send(session::GameSession& s, const char* module, const char* action,
   return protocol::SendRequestAndWait(s, module, action, params) != 0 ? 1 : 0;
 }
 
-int32_t QueueCap(int32_t level) {
-  if (level <= 0) return 30;
-  if (level <= 10) return 600;
-  if (level <= 15) return 1200;
-  if (level <= 20) return 1800;
-  if (level <= 30) return 3600;
-  return 7200;
-}
-
 }  // namespace
 
 int RequestMainRoleData(session::GameSession& s) {
@@ -72,8 +63,17 @@ int RequestEquipmentStrengthen(session::GameSession& s, int32_t pos, int32_t que
   return Send(s, "Equipment", "Strengthen", RequestParams({{"pos", pos}, {"queue_id", queue_id}}));
 }
 
+int32_t StrengthenQueueCap(int32_t level) {
+  if (level <= 0) return 30;
+  if (level <= 10) return 600;
+  if (level <= 15) return 1200;
+  if (level <= 20) return 1800;
+  if (level <= 30) return 3600;
+  return 7200;
+}
+
 int FindFreeStrengthenQueue(const session::GameSession& s) {
-  const int32_t free_below = QueueCap(s.player.level) - 30;
+  const int32_t free_below = StrengthenQueueCap(s.player.level) - 30;
   const std::vector<int32_t>& cooldowns = s.timers.strengthen_cooldowns;
   for (size_t i = 0; i < cooldowns.size(); ++i) {
     if (cooldowns[i] < free_below) return static_cast<int>(i) + 1;

@@ -25,6 +25,8 @@ int RequestChallengeHeroInfo(session::GameSession& session);
 // Sets the numeric result to -1 first.
 int RequestEquipmentStrengthen(session::GameSession& session, int32_t pos, int32_t queue_id);
 
+// The longest cool-down in seconds a strengthening queue reaches at a player level.
+int32_t StrengthenQueueCap(int32_t level);
 // The 1-based number of the first strengthening queue whose cool-down is below
 // the level's queue cap minus 30 s; 0 when every queue is busy.
 int FindFreeStrengthenQueue(const session::GameSession& session);

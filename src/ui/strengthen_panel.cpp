@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "activities/growth/strengthen_step.h"
 #include "engine/game_data_lookups.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/growth_requests.h"
@@ -83,37 +84,18 @@ void OnStrengthenSelectedClicked(QWidget& root) {
   auto entry = std::find_if(s.items.begin(), s.items.end(),
                             [pos](const session::ItemEntry& e) { return e.pos == pos; });
   if (entry == s.items.end()) return;
-  const int32_t next = entry->strengthen_level + 1;
-  const int32_t type = handlers::GameDataInt("ItemList", entry->item_id, 1);
-  const int64_t cost =
-      handlers::GameDataInt("ItemStrengthenList", next, type == 2 || type == 7 ? 3 : 4);
-  if (s.player.coins <= cost) {
+  if (s.player.coins <= growth::StrengthenCost(entry->item_id, entry->strengthen_level + 1)) {
     RefreshPlayerPanel(root, s);
     Refuse("没有足够的铜钱。");
     return;
   }
-  s.responses.answered = 0;
-  s.responses.number = -1;
-  s.responses.event = -1;
-  handlers::RequestEquipmentStrengthen(s, pos, queue);
-  if (s.responses.answered == 0) return;
-  std::vector<int32_t>& cooldowns = s.timers.strengthen_cooldowns;
-  if (s.responses.number > 0 && static_cast<size_t>(queue) <= cooldowns.size()) {
-    cooldowns[static_cast<size_t>(queue) - 1] = s.responses.number;
-  }
-  const bool double_step =
-      s.responses.event ==
-      handlers::AsInt(handlers::ProtocolConstant("Equipment.EVENT_TYPE_CHAO_JI_TIE_JIANG"));
-  // The item list may have been replaced while the request waited: look again.
-  entry = std::find_if(s.items.begin(), s.items.end(),
-                       [pos](const session::ItemEntry& e) { return e.pos == pos; });
-  if (entry == s.items.end()) return;
-  entry->strengthen_level += double_step ? 2 : 1;
+  const growth::StrengthenOutcome done = growth::StrengthenPiece(s, pos, queue);
+  if (!done.answered || done.level < 0) return;
   auto* list = FindControl<QTreeWidget>(root, kEquipList);
   for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = list->topLevelItem(i);
     if (RowValue(item) == pos) {
-      item->setText(kLevelColumn, QString::number(entry->strengthen_level));
+      item->setText(kLevelColumn, QString::number(done.level));
       break;
     }
   }

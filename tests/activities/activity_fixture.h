@@ -210,7 +210,7 @@ struct ActivityFixture {
 };
 
 // The two ways a run loses its session under it: the link closes, or a new login
-// replaces the session.
+// replaces the session (the copy keeping the old, aborted link, or on a link of its own).
 struct SessionEnding {
   const char* name;
   std::function<void(ActivityFixture&)> end;
@@ -220,6 +220,17 @@ inline const std::vector<SessionEnding>& SessionEndings() {
       {"the link closes", [](ActivityFixture& a) { a.f.game.CloseClients(); }},
       {"a new login",
        [](ActivityFixture& a) { session::ReplaceCurrentSession(session::CopySession(*a.s)); }},
+      // The new session has its own link to the server, so whatever the old run sent on
+      // the session now current would reach it.
+      {"a new login on its own link",
+       [](ActivityFixture& a) {
+         std::shared_ptr<session::GameSession> next = session::CopySession(*a.s);
+         next->connection.game_link.reset();
+         next->connection.cross_link.reset();
+         next->connection.policy_link.reset();
+         session::ConnectGameServer(next);
+         session::ReplaceCurrentSession(next);
+       }},
   };
   return endings;
 }

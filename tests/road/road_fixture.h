@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ struct Character {
   // Player.Info's server_time read from the program's clock at each answer, so that the
   // game's hours and days move with virtual time; else the fixed 1700000000.
   bool live_server_time = false;
+  // Requests of the load's empty answers that the test answers itself instead.
+  std::set<std::string> own_answers;
 };
 
 // The answers of everything a game login and the load ask, each on the link the
@@ -149,7 +152,7 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
        {"Skill.Get_all_skills_info", "Buddy.Form_info", "Player.Get_all_offline_info",
         "Fight_beast.All_fight_beasts", "Cycle_one_recharge.Info", "Role.Get_main_role_data",
         "Awake.All_awake", "Awake.Forge_info", "Role.Get_module_fighter_num"}) {
-    server.Reply(key, key, "{}");
+    if (!c.own_answers.contains(key)) server.Reply(key, key, "{}");
   }
   server.Reply("Friend.Get_friend_list", "Friend.Get_friend_list", c.friend_list);
   // The guild answer names the guild again, so a relogin asks for it again.

@@ -164,7 +164,7 @@ void OnTrainingButtonClicked(const std::shared_ptr<session::GameSession>& curren
     c.focus_budget();
     return;
   }
-  const double cap = double{s.player.level} * 4 + 20;
+  const double cap = static_cast<double>(s.player.level) * 4 + 20;
   {
     const RunGuard guard(s, c);
     if (Train(s, c, partner, budget / kRoundCost, cap) == End::kBroken) return;

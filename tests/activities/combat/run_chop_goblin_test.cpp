@@ -279,19 +279,23 @@ TEST(RunChopGoblin, AnInvitationDuringTheLostFightIsFoughtAfterItWithoutThisGobl
   EXPECT_EQ(a.Lines({"[斩妖]"}), (std::vector<std::string>{"[斩妖]挑战", "[斩妖]祝英台邀请斩妖"}));
 }
 
-TEST(RunChopGoblin, ALinkClosedMidRunEndsItQuietly) {
-  StageFixture a;
-  ASSERT_TRUE(a.s);
-  Arm(a);
-  Play(a, Panel(kGoblin, 0, 1));
-  a.f.game.On("Battle.Start_ready",
-              [](FakeGameServer& g, const ReceivedRequest&) { g.CloseClients(); });
-  const int64_t before = a.Now();
-  RunChopGoblin(a.s);
-  EXPECT_EQ(a.Count("Chop_goblin.Close_panel"), 0u);
-  EXPECT_EQ(a.Count("Chop_goblin.Chop_goblin_award"), 0u);
-  EXPECT_EQ(a.Lines({"[斩妖]"}), std::vector<std::string>{"[斩妖]挑战"});
-  EXPECT_LT(a.Now() - before, 20'000);
+TEST(RunChopGoblin, ALostLinkOrANewLoginDuringTheFightEndsItQuietly) {
+  for (const activities::testing::SessionEnding& c : activities::testing::SessionEndings()) {
+    SCOPED_TRACE(c.name);
+    StageFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    Play(a, Panel(kGoblin, 0, 1));
+    const auto lost = testing::LoseSessionAt(a, "Battle.Start_ready", c);
+    const int64_t before = a.Now();
+    // The pass hands the routines the program's holder, which the new login refills.
+    RunChopGoblin(app::Program().session);
+    EXPECT_EQ(a.Count("Chop_goblin.Close_panel"), 0u);
+    EXPECT_EQ(a.Count("Chop_goblin.Chop_goblin_award"), 0u);
+    EXPECT_EQ(a.Lines({"[斩妖]"}), std::vector<std::string>{"[斩妖]挑战"});
+    EXPECT_LT(a.Now() - before, 20'000);
+    testing::ExpectNothingAfter(a, *lost);
+  }
 }
 
 }  // namespace

@@ -144,15 +144,21 @@ TEST(RunGhostResolve, ChosenGhostsGoInBatchesOfSixEachAfterItsOwnLine) {
   }
 }
 
-TEST(RunGhostResolve, ALinkClosedMidRunEndsItQuietly) {
-  StageFixture a;
-  ASSERT_TRUE(a.s);
-  Arm(a);
-  a.Answer("Ghost.Get_all_ghost", Bag(Resolvable(13)));
-  a.f.game.On("Ghost.Resolve", [](FakeGameServer& g, const ReceivedRequest&) { g.CloseClients(); });
-  RunGhostResolve(a.s);
-  EXPECT_EQ(a.Count("Ghost.Resolve"), 1u);
-  EXPECT_EQ(a.S().run_state.ghost_done, 0);
+TEST(RunGhostResolve, ALostLinkOrANewLoginDuringABatchEndsItQuietly) {
+  for (const activities::testing::SessionEnding& c : activities::testing::SessionEndings()) {
+    SCOPED_TRACE(c.name);
+    StageFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    a.Answer("Ghost.Get_all_ghost", Bag(Resolvable(13)));
+    const auto lost = testing::LoseSessionAt(a, "Ghost.Resolve", c);
+    RunGhostResolve(app::Program().session);
+    EXPECT_EQ(a.Count("Ghost.Resolve"), 1u);
+    EXPECT_EQ(a.S().run_state.ghost_done, 0);
+    EXPECT_EQ(a.Lines({"[影界魂侍]"}),
+              (std::vector<std::string>{"[影界魂侍]查看", "[影界魂侍]分解:甲;乙;丙;丁;戊;己;"}));
+    testing::ExpectNothingAfter(a, *lost);
+  }
 }
 
 }  // namespace

@@ -255,5 +255,28 @@ TEST(RunShadowWorld, NoFirstListOrALostLinkEndsItWithoutTheEndStep) {
   }
 }
 
+TEST(RunShadowWorld, ALostLinkOrANewLoginBetweenCleansEndsItWithoutTheEndStep) {
+  for (const activities::testing::SessionEnding& c : activities::testing::SessionEndings()) {
+    SCOPED_TRACE(c.name);
+    StageFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a, 1);
+    Play(a, Mission(4, 110, 0), 1);
+    // In the pause after the first clean.
+    const auto lost = testing::LoseSessionAt(a, "Ghost.Clean", c, 500);
+    const int64_t before = a.Now();
+    RunShadowWorld(app::Program().session);
+    EXPECT_EQ(a.Requests(),
+              (std::vector<std::string>{"Ghost.Get_ghost_mission_list", "Town.Leave", "Ghost.Enter",
+                                        "Ghost.Clean", "Ghost.Get_ghost"}));
+    EXPECT_EQ(a.Lines({"[影界]"}),
+              (std::vector<std::string>{"[影界]进入地图：扬州", "[影界]净化获得水晶X3",
+                                        "[影界]获得:甲"}));
+    EXPECT_EQ(a.S().run_state.ghost_done, 1);
+    EXPECT_LT(a.Now() - before, 20'000);
+    testing::ExpectNothingAfter(a, *lost);
+  }
+}
+
 }  // namespace
 }  // namespace combat

@@ -282,20 +282,23 @@ TEST(RunTrial, AWinThatDoesNotAdvanceTheTowerEndsThePass) {
   EXPECT_EQ(a.S().counters.trial_fights, 0);
 }
 
-TEST(RunTrial, ALinkClosedMidRunEndsItQuietly) {
-  StageFixture a;
-  ASSERT_TRUE(a.s);
-  Arm(a);
-  Play(a, Base(20010, 4), 1);
-  Known(a, Base(20010, 4));
-  a.f.game.On("Battle.Start_ready",
-              [](FakeGameServer& g, const ReceivedRequest&) { g.CloseClients(); });
-  const int64_t before = a.Now();
-  RunTrial(a.s);
-  EXPECT_EQ(a.Count("Trial.Get_base_info"), 0u);
-  EXPECT_EQ(a.S().counters.trial_fights, 0);
-  EXPECT_EQ(a.Lines({"[试练]"}), std::vector<std::string>{"[试练]挑战->白银层,关卡:6"});
-  EXPECT_LT(a.Now() - before, 20'000);
+TEST(RunTrial, ALostLinkOrANewLoginDuringTheFightEndsItQuietly) {
+  for (const activities::testing::SessionEnding& c : activities::testing::SessionEndings()) {
+    SCOPED_TRACE(c.name);
+    StageFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    Play(a, Base(20010, 4), 1);
+    Known(a, Base(20010, 4));
+    const auto lost = testing::LoseSessionAt(a, "Battle.Start_ready", c);
+    const int64_t before = a.Now();
+    RunTrial(app::Program().session);
+    EXPECT_EQ(a.Count("Trial.Get_base_info"), 0u);
+    EXPECT_EQ(a.S().counters.trial_fights, 0);
+    EXPECT_EQ(a.Lines({"[试练]"}), std::vector<std::string>{"[试练]挑战->白银层,关卡:6"});
+    EXPECT_LT(a.Now() - before, 20'000);
+    testing::ExpectNothingAfter(a, *lost);
+  }
 }
 
 }  // namespace
