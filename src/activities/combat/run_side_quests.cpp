@@ -7,6 +7,7 @@
 
 #include "activities/chores/accept_side_quests.h"
 #include "activities/chores/side_quest_requests.h"
+#include "activities/combat/challenge_missions.h"
 #include "activities/combat/execute_city_mission.h"
 #include "activities/combat/fight_quest_bounty.h"
 #include "activities/combat/mission_lookups.h"
@@ -147,8 +148,7 @@ Outcome Work(session::GameSession& s, const Quest& q) {
           return Outcome::kNext;
       }
     case kChallengeQuest:
-      // The challenge-mission fight is not in this program yet.
-      return Outcome::kNext;
+      return RunQuestChallengeMission(s, q.Column(13)) == 1 ? Outcome::kProgress : Outcome::kNext;
     default:
       return Outcome::kNext;
   }

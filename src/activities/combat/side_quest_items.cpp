@@ -9,6 +9,7 @@
 #include "activities/combat/quest_item_requests.h"
 #include "activities/combat/side_quest_kinds.h"
 #include "activities/events/event_frame.h"
+#include "activities/growth/strengthen_step.h"
 #include "app/log_writer.h"
 #include "handlers/game_data_lookup.h"
 #include "handlers/growth_requests.h"
@@ -176,8 +177,20 @@ int StrengthenQuestItem(session::GameSession& s, int32_t side_quest_id, int32_t 
     }
   }
   if (!chosen) return 0;
-  (void)value;
-  return 0;
+  const int32_t pos = chosen->pos;
+  for (;;) {
+    // Answers during the waits may replace the list: the piece is found again by place.
+    auto piece = std::find_if(s.items.begin(), s.items.end(),
+                              [pos](const session::ItemEntry& e) { return e.pos == pos; });
+    if (piece == s.items.end()) return 0;
+    const int32_t level = piece->strengthen_level;
+    if (level >= value || level >= s.player.level) return 0;
+    const int queue = handlers::FindFreeStrengthenQueue(s);
+    if (queue < 1) return 0;
+    if (growth::StrengthenCost(piece->item_id, level + 1) >= s.player.coins) return 0;
+    if (!growth::StrengthenStep(s, pos, queue)) return -1;
+    if (!events::CanGoOn(s)) return 0;
+  }
 }
 
 }  // namespace combat

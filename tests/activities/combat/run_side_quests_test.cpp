@@ -233,6 +233,17 @@ TEST(RunSideQuests, FinishedQuestsAreHandedInByTheirKind) {
   }
 }
 
+TEST(RunSideQuests, AChallengeQuestFightsItsChallengeMission) {
+  SideQuestFixture a;
+  ASSERT_TRUE(a.s);
+  a.Quests({{.id = 2011, .name = "挑战青龙寨", .kind = 8, .challenge = 101}});
+  a.Held({{2011, 0, 1}});
+  RunSideQuests(a.s);
+  // The sets go unanswered: no fight, and the walk goes on to its end.
+  EXPECT_EQ(a.Requests(), (std::vector<std::string>{"Challenge.Get_set_infos",
+                                                    "Side_quest.Get_no_award_side_quest_list"}));
+}
+
 TEST(RunSideQuests, ALinkClosedOrANewLoginMidWalkEndsItQuietly) {
   for (const auto& ending : activities::testing::SessionEndings()) {
     SCOPED_TRACE(ending.name);

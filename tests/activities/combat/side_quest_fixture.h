@@ -9,7 +9,7 @@
 namespace combat::testing {
 
 // A SideQuestList row: town, name, kind, mission, enemy role, item, item type, reward,
-// target.
+// challenge mission, target.
 struct SideQuest {
   int id = 0;
   int town = 7;
@@ -20,6 +20,7 @@ struct SideQuest {
   int item = 0;
   int item_type = 0;
   int reward = 0;
+  int challenge = 0;
   int target = 0;
 };
 
@@ -49,6 +50,7 @@ struct SideQuestFixture : QuestFixture {
                                  {9, std::to_string(q.item)},
                                  {11, std::to_string(q.item_type)},
                                  {12, std::to_string(q.reward)},
+                                 {13, std::to_string(q.challenge)},
                                  {14, std::to_string(q.target)}});
     }
     Table("SideQuestList", table + "}");

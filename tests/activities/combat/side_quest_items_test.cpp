@@ -156,5 +156,56 @@ TEST(MakeQuestItem, TheMakeCountIsTheLeastThatEveryMaterialAllows) {
   }
 }
 
+TEST(StrengthenQuestItem, TheHighestPieceOfTheTypeRisesTowardTheQuestsValue) {
+  struct Case {
+    const char* name;
+    std::vector<session::ItemEntry> bag;
+    int64_t coins;
+    int event;
+    bool answered;
+    int result;
+    std::vector<int64_t> strengthened;
+    int32_t level_after;
+  };
+  const Case cases[] = {
+      // Level 2 to 3 with the super smith's two levels: 4 reaches the value 3.
+      {"a +2 event", {{9200, 30, 1, 1, 0}, {9200, 31, 1, 2, 0}}, 5000, 3, true, 0, {31}, 4},
+      {"one level a time", {{9200, 31, 1, 1, 0}}, 5000, 0, true, 0, {31, 31}, 3},
+      {"the cost equal to the coins", {{9200, 31, 1, 2, 0}}, 1000, 0, true, 0, {}, 2},
+      {"only a piece at level 0", {{9200, 31, 1, 0, 0}}, 5000, 0, true, 0, {}, 0},
+      {"another type only", {{9300, 31, 1, 2, 0}}, 5000, 0, true, 0, {}, 2},
+      {"unanswered", {{9200, 31, 1, 2, 0}}, 5000, 0, false, -1, {31}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SideQuestFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    a.Table("ItemStrengthenList",
+            "{'2':[2,0,0,500,900],'3':[3,0,0,1000,2000],"
+            "'4':[4,0,0,1500,3000]}");
+    a.S().items = c.bag;
+    a.S().player.coins = c.coins;
+    if (c.answered) {
+      a.Answer("Equipment.Strengthen",
+               "{'pos':31,'strengthen_level':0,'queue_id':1,'cool_time':0,'event':" +
+                   std::to_string(c.event) + "}");
+    }
+    EXPECT_EQ(StrengthenQuestItem(a.S(), 2005, 3), c.result);
+    EXPECT_EQ(a.Values("Equipment.Strengthen", "pos"), c.strengthened);
+    EXPECT_EQ(a.S().items.back().strengthen_level, c.level_after);
+    EXPECT_EQ(a.Count("Side_quest.Receive_award"), 0u);
+  }
+}
+
+TEST(StrengthenQuestItem, APieceAtTheTargetIsHandedInFirst) {
+  SideQuestFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  a.S().items = {{9200, 31, 1, 7, 0}};
+  EXPECT_EQ(StrengthenQuestItem(a.S(), 2005, 3), 1);
+  EXPECT_EQ(a.Requests(), std::vector<std::string>{"Side_quest.Receive_award"});
+}
+
 }  // namespace
 }  // namespace combat
