@@ -97,6 +97,26 @@ TEST(FightQuestBounty, AMissingMemberIsAskedForAndNoDailyFightWithoutFightsLeft)
   }
 }
 
+TEST(FightQuestBounty, ACacheReplacedDuringTheFightLosesTheWonEntryByItsId) {
+  SideQuestFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  a.S().responses.reward_list = activities::testing::Json(
+      "{'award_num':3,'daily_reward':[{'reward_id':42,'reward_level':10},"
+      "{'reward_id':41,'reward_level':20}],'limit_time_reward':[]}");
+  // A fresh board arrives while the battle is fought, in another order.
+  a.f.game.On("Battle.Start_battle", [](FakeGameServer& g, const ReceivedRequest&) {
+    g.Push("Reward.Get_all_reward_list",
+           "{'award_num':3,'surplus_time':600,'racing_reward_cd_end_time':0,"
+           "'daily_reward':[{'reward_id':41,'reward_level':20},{'reward_id':43,'reward_level':30},"
+           "{'reward_id':42,'reward_level':10}],'limit_time_reward':[],'reward_id':0,"
+           "'hunt_num':0,'hunt_id':0,'hunt_nick':'田伯光'}");
+  });
+  EXPECT_EQ(FightQuestBounty(a.S(), 41, "悬赏恶霸"), 1);
+  EXPECT_EQ(Ids(protocol::JsonGetMember(a.S().responses.reward_list, "daily_reward")),
+            (std::vector<int64_t>{43, 42}));
+}
+
 TEST(FightQuestBounty, ALostFightKeepsTheEntry) {
   SideQuestFixture a;
   ASSERT_TRUE(a.s);

@@ -217,6 +217,7 @@ TEST(RunSideQuests, FinishedQuestsAreHandedInByTheirKind) {
       // A finished strengthening quest goes in with the number 1.
       {"a strengthened item: num 1", 2005, {{{31, 1}}}, {}},
       {"an ability quest: nothing", 2007, {}, {2007}},
+      {"a quest without a row: skipped", 2999, {}, {2999}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
