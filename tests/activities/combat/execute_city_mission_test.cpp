@@ -206,7 +206,9 @@ TEST(ExecuteCityMission, TheSweepWaitEndsOnTheUsersStopALostLinkOrANewLogin) {
     a.PlayMissions();
     // Awards of a sweep that is not over push the countdown further.
     a.f.game.On("Raid.Start", [](FakeGameServer& g, const ReceivedRequest&) {
-      g.Push("Notify.Raid_get_awards", "{'is_end':0,'next_trigger':600,'bag_is_full':0}");
+      g.SendLater(2000, g.Frame("Notify.Raid_get_awards",
+                                "{'mission_id':102,'awards':[],'bag_is_full':0,'is_end':0,"
+                                "'next_trigger':600}"));
     });
     platform::ProgramTimer ender(a.f.clock, [&a, &c] { c.end(a); });
     ender.Start(10'000);
@@ -216,6 +218,8 @@ TEST(ExecuteCityMission, TheSweepWaitEndsOnTheUsersStopALostLinkOrANewLogin) {
     ender.Stop();
 
     EXPECT_LT(a.Now() - before, 12'000);
+    // The pushed awards had put the sweep's end ten minutes off.
+    EXPECT_GT(a.S().timers.sweep_countdown, 500);
     EXPECT_EQ(a.Requests().back(), "Raid.Start");
   }
 }

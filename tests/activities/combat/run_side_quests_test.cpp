@@ -158,7 +158,9 @@ TEST(RunSideQuests, MissionRunsAreTheRemainderOverThePerRunCountCappedByStaminaA
     a.PlayMissions();
     // The sweep ends soon after it starts.
     a.f.game.On("Raid.Start", [](FakeGameServer& g, const ReceivedRequest&) {
-      g.SendLater(1500, g.Frame("Notify.Raid_get_awards", "{'is_end':1}"));
+      g.SendLater(1500, g.Frame("Notify.Raid_get_awards",
+                                "{'mission_id':102,'awards':[],'bag_is_full':0,'is_end':1,"
+                                "'next_trigger':0}"));
     });
     RunSideQuests(a.s);
     EXPECT_EQ(a.Values("Raid.Start", "round"), c.rounds);
