@@ -90,6 +90,12 @@ struct Quest {
 
 enum class Outcome { kNext, kProgress, kEndNow };
 
+// A piece of work's result: 1 progress, -1 the routine ends at once.
+Outcome OutcomeOf(int result) {
+  if (result == 1) return Outcome::kProgress;
+  return result == -1 ? Outcome::kEndNow : Outcome::kNext;
+}
+
 // Mission runs toward the target; `done` is the progress counted so far.
 Outcome RunMissions(session::GameSession& s, const Quest& q, int64_t per_run, int64_t done) {
   const int32_t mission = q.Column(7);
@@ -130,25 +136,11 @@ Outcome Work(session::GameSession& s, const Quest& q) {
       }
       return Outcome::kNext;
     case kStrengthenItemQuest:
-      switch (StrengthenQuestItem(s, q.entry.id, q.entry.value)) {
-        case 1:
-          return Outcome::kProgress;
-        case -1:
-          return Outcome::kEndNow;
-        default:
-          return Outcome::kNext;
-      }
+      return OutcomeOf(StrengthenQuestItem(s, q.entry.id, q.entry.value));
     case kRewardQuest:
-      switch (FightQuestBounty(s, q.Column(12), q.name)) {
-        case 1:
-          return Outcome::kProgress;
-        case -1:
-          return Outcome::kEndNow;
-        default:
-          return Outcome::kNext;
-      }
+      return OutcomeOf(FightQuestBounty(s, q.Column(12), q.name));
     case kChallengeQuest:
-      return RunQuestChallengeMission(s, q.Column(13)) == 1 ? Outcome::kProgress : Outcome::kNext;
+      return OutcomeOf(RunQuestChallengeMission(s, q.Column(13)));
     default:
       return Outcome::kNext;
   }
