@@ -111,7 +111,6 @@ int Step(session::GameSession& s) {
   switch (IntCell(row, 2)) {
     case 1:
       app::LogLine(s, kTag, "执行任务：" + name);
-      s.responses.result = 0;
       return ReportInTown(s, IntCell(row, 6));
     case 2: {
       const int32_t npc = IntCell(row, 7);
