@@ -22,6 +22,10 @@ using events::CanGoOn;
 
 constexpr const char* kTag = "[主线任务]";
 constexpr int64_t kMissionStamina = 5;
+// A quest takes two steps (its work, its hand-in); a real account never moves through
+// fifty in one pass, while a server changing the quest on every answer would hold the
+// pass for good. The next pass goes on where this one stopped.
+constexpr int kMaxStepsARun = 100;
 
 bool GateOpen(const session::GameSession& s) {
   return s.state == 3 && engine::IsTimedEventDue(s) == 0 &&
@@ -133,7 +137,7 @@ void RunMainQuest(std::shared_ptr<session::GameSession>& current) {
   if (!held) return;
   session::GameSession& s = *held;
   // Runs again while a step moves the quest on; a step without progress ends it.
-  while (GateOpen(s) && Step(s) != 0 && CanGoOn(s)) {
+  for (int steps = 0; steps < kMaxStepsARun && GateOpen(s) && Step(s) != 0 && CanGoOn(s); ++steps) {
   }
 }
 

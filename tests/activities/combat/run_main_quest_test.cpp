@@ -209,6 +209,23 @@ TEST(RunMainQuest, AServerThatKeepsTheQuestFinishedEndsTheLoop) {
             std::vector<std::string>{"[主线任务]完成任务：洛阳寻人"});
 }
 
+TEST(RunMainQuest, AServerChangingTheQuestOnEveryAnswerGetsAHundredStepsAPass) {
+  QuestFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a, 1007, 1);
+  // Each report answered with the other town's quest: every step looks like progress.
+  // The answers stop after 300 so that a run without a budget ends too.
+  auto answered = std::make_shared<int>(0);
+  a.f.game.On("Quest.Update_quest", [answered](FakeGameServer& g, const ReceivedRequest&) {
+    ++*answered;
+    if (*answered <= 300) g.Push("Notify.Quest_change", Change(*answered % 2 ? 1001 : 1007, 1));
+  });
+
+  RunMainQuest(a.s);
+
+  EXPECT_EQ(a.Count("Quest.Update_quest"), 100u);
+}
+
 TEST(RunMainQuest, ALinkClosedOrANewLoginMidRunEndsItQuietly) {
   for (const auto& ending : activities::testing::SessionEndings()) {
     SCOPED_TRACE(ending.name);
