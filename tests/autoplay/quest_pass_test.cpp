@@ -9,6 +9,7 @@
 
 #include "activities/combat/side_quest_fixture.h"
 #include "autoplay/auto_play_loop.h"
+#include "autoplay/log_order.h"
 #include "engine/second_tick.h"
 #include "platform/event_pump.h"
 
@@ -18,15 +19,6 @@ namespace {
 using combat::testing::SideQuestFixture;
 using testing_support::FakeGameServer;
 using testing_support::ReceivedRequest;
-
-// Whether every expected line comes in this order (each a prefix of a log line).
-bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& want) {
-  size_t at = 0;
-  for (const std::string& line : lines) {
-    if (at < want.size() && line.rfind(want[at], 0) == 0) ++at;
-  }
-  return at == want.size();
-}
 
 // The main quest 地宫探险 is fulfilled in mission 102, which the server marks finished
 // as its awards are taken; the side quests hold 悬赏恶霸 (a daily bounty), 剿灭山贼 (swept
