@@ -10,6 +10,7 @@
 #include "engine/second_tick.h"
 #include "handlers/growth_requests.h"
 #include "handlers/handler_family.h"
+#include "handlers/player_handlers.h"
 #include "link/keep_alive.h"
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
@@ -47,10 +48,6 @@ int SendLoopKeepAlive(session::GameSession& session) {
   return protocol::SendKeepAlive(session) == 1 ? 1 : 0;
 }
 
-int RequestPlayerInfo(session::GameSession& session) {
-  return protocol::SendRequestAndWait(session, "Player", "Info", "{}");
-}
-
 void RunSweepWait() {
   if (auto s = Current(); !s || s->timers.sweep_countdown <= 0) {
     return;
@@ -82,7 +79,7 @@ void RunPass() {
   }
   if (auto s = Current()) SendLoopKeepAlive(*s);
   if (auto s = Current(); s && s->run_state.refresh_player_info != 0) {
-    RequestPlayerInfo(*s);
+    handlers::RequestPlayerInfo(*s);
     if (auto after = Current()) handlers::RequestRoleGetModuleFighterNum(*after, 0);
   }
   if (auto s = Current()) engine::RunResetFollowUps(*s);

@@ -27,9 +27,6 @@ void RunPass();
 // or the send was refused. The time is taken before the send, so a refused one counts.
 int SendLoopKeepAlive(session::GameSession& session);
 
-// Player.Info with "{}"; the request's result.
-int RequestPlayerInfo(session::GameSession& session);
-
 // The wait between the timed events and the rest of a pass: while the sweep
 // countdown runs, no timed event is due, the loop is on and the link is up.
 void RunSweepWait();

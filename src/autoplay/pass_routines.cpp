@@ -23,8 +23,10 @@
 #include "activities/combat/run_despair_land.h"
 #include "activities/combat/run_ghost_resolve.h"
 #include "activities/combat/run_hero_missions.h"
+#include "activities/combat/run_main_quest.h"
 #include "activities/combat/run_rabbit_treasure.h"
 #include "activities/combat/run_shadow_world.h"
+#include "activities/combat/run_side_quests.h"
 #include "activities/combat/run_trial.h"
 #include "activities/events/run_camp.h"
 #include "activities/events/run_championship.h"
@@ -97,8 +99,8 @@ std::array<PassRoutine, 39> later = {{
     {"RunGhostResolve", combat::RunGhostResolve},
     {"RunShadowWorld", combat::RunShadowWorld},
     {"RunRabbitTreasure", combat::RunRabbitTreasure},
-    {"RunMainQuest", {}},
-    {"RunSideQuests", {}},
+    {"RunMainQuest", combat::RunMainQuest},
+    {"RunSideQuests", combat::RunSideQuests},
     {"RunDailyBounty", chores::RunDailyBounty},
     {"RunKendo", chores::RunKendo},
     {"RunWorldSituation", chores::RunWorldSituation},

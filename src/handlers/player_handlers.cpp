@@ -178,4 +178,8 @@ int ResendPlayerLogin(session::GameSession& session) {
   return (sent && session.player.player_id != 0) ? 1 : 0;
 }
 
+int RequestPlayerInfo(session::GameSession& session) {
+  return protocol::SendRequestAndWait(session, "Player", "Info", "{}");
+}
+
 }  // namespace handlers

@@ -31,4 +31,7 @@ std::string LoginRequestParams(const session::LoginParams& params);
 // to 15 s; 1 when sent and a player id came back, else 0.
 int ResendPlayerLogin(session::GameSession& session);
 
+// Player.Info with "{}": its answer refreshes the player's values. The request's result.
+int RequestPlayerInfo(session::GameSession& session);
+
 }  // namespace handlers

@@ -2,6 +2,7 @@
 
 #include "app/log_writer.h"
 #include "handlers/game_data_lookup.h"
+#include "handlers/handler_busy_guard.h"
 #include "handlers/handler_family.h"
 #include "handlers/notify_handlers.h"
 #include "handlers/practice_requests.h"
@@ -119,7 +120,19 @@ void OnNotifyQuestChange(session::GameSession& session, const protocol::JsonValu
   const int32_t npc = GameDataInt("QuestList", quest_id, 7);
   if (npc == 0 || town == -1 || town == session.player.town_id) {
     app::LogLine(session, "[主线任务]", "完成任务3：" + name);
-    RequestUpdateQuest(session);
+    // The update's answer is this push again: a server that keeps the quest finished
+    // would nest hand-ins without end. One at a time, and once per quest.
+    RunUnlessBusy(
+        session, "Notify.Quest_change",
+        [quest_id](session::GameSession& s) {
+          if (s.player.quest_id != quest_id || s.player.quest_state != 2 ||
+              s.responses.quest_handed_in == quest_id) {
+            return;
+          }
+          s.responses.quest_handed_in = quest_id;
+          RequestUpdateQuest(s);
+        },
+        1);
   } else {
     app::LogLine(session, "[主线任务]", "完成任务2：" + name);
   }

@@ -43,6 +43,11 @@ struct ResponseStore {
   // The soul cost at which the last walk of the soul-lock layout stopped for want of
   // soul points; the walk waits until the points reach it.
   int32_t soul_lock_stop_cost = 0;
+  // The mission that the city-mission executor last entered in place of the main
+  // quest's own; only the main-quest routine reads and writes it.
+  int32_t substituted_mission = 0;
+  // The finished main quest that the Quest_change handler last handed in by itself.
+  int32_t quest_handed_in = 0;
 };
 
 }  // namespace session

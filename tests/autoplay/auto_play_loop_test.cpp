@@ -76,7 +76,7 @@ TEST(AutoPlayPass, StepsRunInOrderWithTheSweepWaitBetweenTheTimedEventsAndTheRes
   LoopFixture l;
   ASSERT_TRUE(l.s);
   session::PlayCharacter(l.f.game, session::Character{});
-  EXPECT_EQ(MissingRoutines().size(), 2u);
+  EXPECT_TRUE(MissingRoutines().empty());
   l.s->state = 3;
   l.s->run_state.refresh_player_info = 1;
   l.auto_play_timer.Start(120000);

@@ -81,7 +81,7 @@ TEST(RoutedHandlers, AnotherPlayersEntryEndsTheWaitButLeavesTheRoutineUnanswered
   EXPECT_EQ(r.g.session->player.at_x, 5);
 }
 
-TEST(RoutedHandlers, FinishedQuestsAreHandedInOneInsideTheOtherWhileTheRoutineWaits) {
+TEST(RoutedHandlers, FinishedQuestsAreHandedInOneAfterTheOtherWhileTheRoutineWaits) {
   RoutedGame r;
   ASSERT_TRUE(r.loaded && r.g.connected);
   SetTable("QuestList",
@@ -112,6 +112,31 @@ TEST(RoutedHandlers, FinishedQuestsAreHandedInOneInsideTheOtherWhileTheRoutineWa
   EXPECT_EQ(LogLines(r.g.program.ui),
             (std::vector<std::string>{"[主线任务]完成任务3：初入江湖", "[主线任务]完成任务3：下山",
                                       "[主线任务]更新任务：远行"}));
+}
+
+TEST(RoutedHandlers, AQuestTheServerKeepsFinishedIsHandedInOnceWithoutNesting) {
+  RoutedGame r;
+  ASSERT_TRUE(r.loaded && r.g.connected);
+  SetTable("QuestList", "{'1001':[1001,'初入江湖',0,0,0,0,-1,5]}");
+  session::SetSettingBool(r.g.session->settings, "自动主线任务", true);
+  r.g.server.On("Player.Check", [](FakeGameServer& s, const ReceivedRequest&) {
+    s.Push("Notify.Quest_change", "{'quest_id':1001,'state':2}");
+    s.SendLater(8000, s.Frame("Player.Check", "{'state':9}"));
+  });
+  // Every hand-in answered with the quest still finished; at most 20 times, so that an
+  // unguarded chain ends.
+  int hand_ins = 0;
+  r.g.server.On("Quest.Update_quest", [&hand_ins](FakeGameServer& s, const ReceivedRequest&) {
+    if (++hand_ins <= 20) s.Push("Notify.Quest_change", "{'quest_id':1001,'state':2}");
+  });
+
+  EXPECT_EQ(protocol::SendRequestAndWait(*r.g.session, "Player", "Check", "{}",
+                                         protocol::WaitOptions::For("Player.Check").Timeout(10)),
+            1);
+
+  EXPECT_EQ(hand_ins, 1);
+  EXPECT_EQ(r.g.session->connection.game_trailer, 9);
+  EXPECT_EQ(r.g.session->responses.quest_handed_in, 1001);
 }
 
 TEST(RoutedHandlers, ReLoginSendsTheTicketAndKeepsThe64BitIdExact) {

@@ -33,7 +33,12 @@ class RecordingUiServices final : public platform::UiServices {
     boxes.push_back({std::string(title), std::string(text), icon});
   }
 
-  void RefreshPanel(platform::Panel panel) override { refreshes.push_back(panel); }
+  void RefreshPanel(platform::Panel panel) override {
+    refreshes.push_back(panel);
+    // A copy, so that the hook may replace itself.
+    const std::function<void(platform::Panel)> hook = on_refresh;
+    if (hook) hook(panel);
+  }
 
   struct ComboFill {
     std::vector<platform::ComboItem> items;
@@ -59,6 +64,7 @@ class RecordingUiServices final : public platform::UiServices {
   }
   void SetLabelText(std::string_view name, std::string_view text) override {
     labels[std::string(name)] = std::string(text);
+    label_history[std::string(name)].emplace_back(text);
   }
   int ListRowCount(std::string_view name) const override {
     auto it = lists.find(std::string(name));
@@ -151,6 +157,8 @@ class RecordingUiServices final : public platform::UiServices {
   std::vector<Run> runs;
   std::vector<MessageBox> boxes;
   std::vector<platform::Panel> refreshes;
+  // Runs after each refresh is recorded, e.g. to fill labels as the window would.
+  std::function<void(platform::Panel)> on_refresh;
   // The last fill of each combo box, by objectName.
   std::map<std::string, ComboFill> combos;
   std::string start_stop_caption = "开始挂机";
@@ -164,6 +172,8 @@ class RecordingUiServices final : public platform::UiServices {
   // Label texts and list-view rows (cells by column), by objectName.
   std::map<std::string, std::string> labels;
   std::map<std::string, std::vector<std::vector<std::string>>> lists;
+  // Every text each label was given, in order.
+  std::map<std::string, std::vector<std::string>> label_history;
   // The captcha window: whether it opens, how often it was asked to, whether it is open,
   // its actions, and every picture shown in it. `on_captcha_picture` runs after each
   // picture, e.g. to type a code.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "activities/chores/reward_list.h"
 #include "activities/chores/reward_requests.h"
 #include "activities/events/event_frame.h"
 #include "app/log_writer.h"
@@ -35,24 +36,6 @@ bool Has(session::GameSession& s, const char* member) {
 
 protocol::JsonValue List(session::GameSession& s, const char* member) {
   return protocol::JsonGetMember(Rewards(s), member);
-}
-
-// Where the entry of a reward stands now: answers and pushes replace the lists while a
-// battle is fought, so a place noted before it may hold another entry by then.
-int FindReward(const protocol::JsonValue& list, int32_t id) {
-  const int n = protocol::JsonArrayLength(list);
-  for (int i = 0; i < n; ++i) {
-    if (handlers::ReadInt(protocol::JsonArrayElement(list, i), "reward_id") == id) return i;
-  }
-  return -1;
-}
-
-// Removes the reward's entry; false when the list no longer holds it.
-bool DeleteReward(protocol::JsonValue list, int32_t id) {
-  const int at = FindReward(list, id);
-  if (at < 0) return false;
-  protocol::JsonArrayDelete(list, at);
-  return true;
 }
 
 // Entering the town the player stands in comes first, as in the game's client.

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "activities/chores/sweep_requests.h"
+#include "activities/chores/sweep_wait.h"
 #include "activities/chores/time_reached.h"
 #include "activities/events/event_frame.h"
-#include "activities/events/shared_requests.h"
 #include "app/log_writer.h"
 #include "app/program_context.h"
 #include "engine/event_schedule.h"
 #include "engine/game_data_lookups.h"
-#include "engine/second_tick.h"
 #include "engine/town_moves.h"
 #include "handlers/game_data_lookup.h"
 #include "session/settings_access.h"
@@ -28,8 +27,6 @@ using events::CanGoOn;
 
 constexpr const char* kTag = "[城市副本]";
 constexpr int64_t kStaminaPerSweep = 5;
-constexpr int64_t kSecondsPerSweep = 30;
-constexpr int kWaitStepMs = 1000;
 constexpr int32_t kAutomaticKind = 1;
 constexpr int64_t kMostSweeps = std::numeric_limits<int16_t>::max();
 
@@ -108,21 +105,7 @@ void RunMissionSweep(std::shared_ptr<session::GameSession>& current) {
   RequestRaidStart(s, mission->id, round);
   if (!CanGoOn(s) || s.responses.answered == 0) return;
 
-  s.timers.sweep_countdown = static_cast<int32_t>(round * kSecondsPerSweep);
-  app::LogLine(s, kTag,
-               "副本扫荡时间：" +
-                   engine::ConvertClockText(static_cast<long long>(s.timers.sweep_countdown)));
-  // The tick counts the countdown down; Raid.Stop's answer zeroes it.
-  // The user's stop ends the wait too: the pass is to end soon after.
-  while (s.timers.sweep_countdown >= 1 && s.state == 3) {
-    if (!events::WaitStep(s, kWaitStepMs)) return;
-    if (engine::IsTimedEventDue(s) != 0) {
-      events::RequestRaidStop(s);
-      if (!CanGoOn(s)) return;
-      engine::RequestTownEnter(s, s.player.town_id);
-      return;
-    }
-  }
+  WaitOutSweep(s, round);
 }
 
 }  // namespace chores

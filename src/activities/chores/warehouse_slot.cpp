@@ -20,7 +20,7 @@ int32_t FindWarehouseSlotForItem(const session::GameSession& s, int32_t item_id,
   std::vector<int32_t> taken;
   for (const session::ItemEntry& e : s.items) {
     if (e.pos < kFirstWarehousePos || e.pos > kLastWarehousePos) continue;
-    if (e.item_id == item_id && limit - (double{count} + e.num) >= -kSlack) {
+    if (e.item_id == item_id && limit - (static_cast<double>(count) + e.num) >= -kSlack) {
       joined = true;
       return e.pos;
     }
