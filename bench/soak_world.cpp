@@ -105,6 +105,9 @@ void LoadSoakTables(protocol::JsonValue& tables) {
   protocol::JsonValue far_town;
   protocol::JsonParse(far_town, session::Row(3, {{0, "99"}, {1, "50"}, {2, "\"远\""}}));
   protocol::JsonSetMember(towns, "5", far_town);
+  // The first main quest: talk to the NPC of town 3, from level 1.
+  SetTable(tables, "QuestList",
+           "{\"1\":" + session::Row(8, {{1, "\"寻人\""}, {2, "2"}, {5, "1"}, {7, "7"}}) + "}");
   // An NPC to talk to in town 3.
   SetTable(tables, "TownNpcTalkList", "{\"1\":" + session::Row(3, {{1, "7"}}) + "}");
   SetTable(tables, "TownNPCList", "{\"7\":" + session::Row(3, {{1, "3"}, {2, "\"老张\""}}) + "}");
@@ -144,12 +147,10 @@ session::Character World::Character() {
   c.bag = false;
   c.level = 50;
   // At level 50 (the treasure realm's least), in town 3, with 50 stamina (four city sweeps
-  // and one treasure-realm fight) and coins to spend.
-  c.info_values = {{"town_id", 3},
-                   {"town_key", 50},
-                   {"physical", 20},
-                   {"extra_physical", 30},
-                   {"coins", 1'000'000}};
+  // and one treasure-realm fight), coins to spend and the first main quest taken.
+  c.info_values = {{"town_id", 3},         {"town_key", 50},     {"physical", 20},
+                   {"extra_physical", 30}, {"coins", 1'000'000}, {"quest_id", 1},
+                   {"quest_state", 1}};
   // The world answers these load requests itself.
   c.own_answers = {"Role.Get_main_role_data", "Awake.Forge_info", "Skill.Get_all_skills_info"};
   return c;
