@@ -135,16 +135,7 @@ struct ActivityFixture {
         "{'player_id':" + id + ",'at_y':" + std::to_string(y) +
             ",'pet_id':0,'at_x':" + std::to_string(x) + ",'nickname':'" + kNickname +
             "','role_id':1,'level':60,'fashion_id':0,'weapon_id':0,'group_name':'华山派'}");
-    f.game.On("Town.Move", [id](testing_support::FakeGameServer& g,
-                                const testing_support::ReceivedRequest& r) {
-      const auto field = [&r](const char* name) {
-        return std::to_string(protocol::JsonMemberInt(r.fields, name));
-      };
-      g.SendToClient(r.client,
-                     g.Frame("Town.Move", "{'player_id':" + id + ",'from_x':" + field("from_x") +
-                                              ",'from_y':" + field("from_y") + ",'to_x':" +
-                                              field("to_x") + ",'to_y':" + field("to_y") + "}"));
-    });
+    session::PlayTownMoves(f.game, kOwnId);
   }
   // Readiness and rounds of every battle: both players ready, the first round won.
   void PlayBattles() {

@@ -10,6 +10,7 @@
 
 #include "browser/engine_flags.h"
 #include "support/fake_web_server.h"
+#include "support/real_time_wait.h"
 
 namespace browser {
 
@@ -30,17 +31,7 @@ inline testing_support::FakeWebServer& ProxyWeb() {
   return *web;
 }
 
-// Processes events in real time (the engine runs in processes of its own) until `done()`
-// holds or `ms` passed; true when done.
-template <typename Done>
-bool WaitReal(Done done, int ms = 30000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return done();
-}
+using testing_support::WaitReal;
 
 inline std::size_t CountRequests(const std::string& target_start) {
   std::size_t n = 0;

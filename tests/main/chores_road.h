@@ -91,16 +91,7 @@ struct ChoresRoad : PassRoad {
                                                          "','role_id':1,'level':45,'fashion_id':0,"
                                                          "'weapon_id':0,'group_name':'青龙帮'}"));
     });
-    f.game.On("Town.Move", [id](testing_support::FakeGameServer& g,
-                                const testing_support::ReceivedRequest& r) {
-      const auto field = [&r](const char* name) {
-        return std::to_string(protocol::JsonMemberInt(r.fields, name));
-      };
-      g.SendToClient(r.client,
-                     g.Frame("Town.Move", "{'player_id':" + id + ",'from_x':" + field("from_x") +
-                                              ",'from_y':" + field("from_y") + ",'to_x':" +
-                                              field("to_x") + ",'to_y':" + field("to_y") + "}"));
-    });
+    session::PlayTownMoves(f.game, kOwnId);
   }
 
   // Every battle starts at once, both players get ready and the player wins in the first

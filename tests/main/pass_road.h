@@ -33,8 +33,9 @@ inline constexpr const char* kNickname = "令狐冲";
 inline constexpr int64_t kNoon = 1700020800;
 
 struct PassRoad {
-  // `own_answers`: requests of the load that the test answers itself.
-  explicit PassRoad(std::set<std::string> own_answers = {}) {
+  // `own_answers`: requests of the load that the test answers itself; `friend_list`: the
+  // load's answer of the friends.
+  explicit PassRoad(std::set<std::string> own_answers = {}, std::string friend_list = "{}") {
     window_ui.SetMainWindow(&window);
     // The game's clock at noon: the convoys' hours are open.
     f.t.clock.SetUnixMilliseconds(kNoon * 1000);
@@ -43,6 +44,8 @@ struct PassRoad {
     character.nickname = kNickname;
     character.live_server_time = true;
     character.bag = !own_answers.contains("Item.Get_all_items");
+    character.buddies = !own_answers.contains("Role.Get_all_buddies");
+    character.friend_list = std::move(friend_list);
     character.own_answers = std::move(own_answers);
     character.own_answers.insert("Role.Get_module_fighter_num");
     session::PlayCharacter(f.game, character);

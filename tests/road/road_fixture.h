@@ -177,6 +177,21 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
   });
 }
 
+// A Town.Move takes the character where it asked to go, answered on the link that asked.
+inline void PlayTownMoves(testing_support::FakeGameServer& server, int64_t player_id) {
+  server.On(
+      "Town.Move", [id = std::to_string(player_id)](testing_support::FakeGameServer& g,
+                                                    const testing_support::ReceivedRequest& r) {
+        const auto field = [&r](const char* name) {
+          return std::to_string(protocol::JsonMemberInt(r.fields, name));
+        };
+        g.SendToClient(r.client,
+                       g.Frame("Town.Move", "{'player_id':" + id + ",'from_x':" + field("from_x") +
+                                                ",'from_y':" + field("from_y") + ",'to_x':" +
+                                                field("to_x") + ",'to_y':" + field("to_y") + "}"));
+      });
+}
+
 // The game page the portal serves for an account on the fake game server.
 inline std::string GamePage(int game_port, const std::string& server_uri, int si = 7) {
   return "<html><script>var swf = \"http://cdn.test/viz/load/2015022702/Main.swf?ip=127.0.0.1"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/event_pump.h"
+#include "support/real_time_wait.h"
 #include "support/test_program.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
@@ -58,7 +59,8 @@ struct X11Program {
     window.show();
   }
   bool WaitHidden(bool hidden) {
-    return platform::WaitPumpingUntil(t.clock, 3000, [&] { return window.isHidden() == hidden; });
+    // The key travels through the X server, whose time is the machine's, not the test clock's.
+    return testing_support::WaitReal([&] { return window.isHidden() == hidden; }, 5000);
   }
   testing_support::TestProgram t;
   ui::QtUiServices qt_ui;
@@ -79,12 +81,12 @@ TEST(BossKeyOnX11, TheRegisteredKeyHidesAndShowsTheWindow) {
   EXPECT_TRUE(p.WaitHidden(false));
   // Another key does nothing; the released one neither.
   PressFunctionKey(6, false);
-  platform::WaitPumpingEvents(p.t.clock, 300);
+  testing_support::WaitReal([] { return false; }, 300);
   EXPECT_FALSE(p.window.isHidden());
   EXPECT_TRUE(p.qt_ui.UnregisterHotKey(id));
   EXPECT_FALSE(p.qt_ui.UnregisterHotKey(id));
   PressFunctionKey(5, false);
-  platform::WaitPumpingEvents(p.t.clock, 300);
+  testing_support::WaitReal([] { return false; }, 300);
   EXPECT_FALSE(p.window.isHidden());
 }
 
