@@ -325,6 +325,7 @@ void Soak::Collect(DayFigures& day) {
   std::vector<platform::Panel>().swap(f.t.ui.refreshes);
   std::vector<testing_support::RecordingUiServices::MessageBox>().swap(f.t.ui.boxes);
   std::vector<bool>().swap(f.t.ui.relogin_enabled);
+  std::map<std::string, std::vector<std::string>>().swap(f.t.ui.label_history);
 }
 
 void Soak::PrintDay(int d, const DayFigures& day) const {
