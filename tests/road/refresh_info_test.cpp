@@ -101,7 +101,7 @@ TEST(RefreshInfo, SendsThePartsBatchesInOrderWithTheirGates) {
     EXPECT_EQ(AloneCount(frames, "Role.Get_all_buddies"), 0) << c.name;
     EXPECT_EQ(AloneCount(frames, "Item.Get_all_items"), 0) << c.name;
     EXPECT_EQ(frames.back(), std::vector<std::string>{"Role.Get_module_fighter_num"}) << c.name;
-    // The panels are redrawn last, in the Part's order.
+    // The panels are redrawn last, in their fixed order.
     const std::vector<platform::Panel>& refreshes = f.t.ui.refreshes;
     ASSERT_GE(refreshes.size(), 5u) << c.name;
     EXPECT_EQ(
