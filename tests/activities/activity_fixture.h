@@ -12,6 +12,7 @@
 
 #include "app/program_context.h"
 #include "engine/event_schedule.h"
+#include "platform/clock.h"
 #include "protocol/json_value.h"
 #include "road/current_session.h"
 #include "road/road_fixture.h"
@@ -203,15 +204,44 @@ struct ActivityFixture {
     return lines;
   }
   int64_t Now() const { return f.Now(); }
+  // Runs `end` `ms` after the server is sent `key`: the session is lost inside the wait
+  // that follows that request.
+  void EndAfter(const std::string& key, int ms, std::function<void(ActivityFixture&)> end) {
+    end_timer = std::make_unique<platform::ProgramTimer>(f.clock, [this, end = std::move(end)] {
+      end_timer->Stop();
+      end(*this);
+    });
+    f.game.On(key, [this, ms](testing_support::FakeGameServer&,
+                              const testing_support::ReceivedRequest&) { end_timer->Start(ms); });
+  }
 
   session::RoadFixture f;
   std::shared_ptr<session::GameSession> s;
   std::map<int32_t, std::string> towns;
   std::map<int, std::vector<std::string>> windows;
+  // Last, so that it stops before the clock it runs on goes.
+  std::unique_ptr<platform::ProgramTimer> end_timer;
 };
 
 // The two ways a run loses its session under it: the link closes, or a new login
 // replaces the session (the copy keeping the old, aborted link, or on a link of its own).
+// The world channel hands every line back to its sender, the player's invitations too.
+inline void EchoWorldChat(testing_support::FakeGameServer& g) {
+  g.On("World.Chat",
+       [](testing_support::FakeGameServer& s, const testing_support::ReceivedRequest& r) {
+         protocol::JsonValue line;
+         protocol::JsonParse(line, "{}");
+         protocol::JsonSetMember(line, "player_id", kOwnId);
+         protocol::JsonSetMember(line, "nickname", std::string_view(kNickname));
+         protocol::JsonSetMember(line, "role_id", 1);
+         protocol::JsonSetMember(line, "level", 60);
+         protocol::JsonSetMember(line, "chat_type", 0);
+         protocol::JsonSetMember(line, "message_type", 0);
+         protocol::JsonSetMember(line, "message", protocol::JsonGetMember(r.fields, "message"));
+         s.SendToClient(r.client, s.Frame("World.Chat", protocol::JsonToText(line)));
+       });
+}
+
 struct SessionEnding {
   const char* name;
   std::function<void(ActivityFixture&)> end;

@@ -231,22 +231,6 @@ std::string Member(int64_t pid, const char* nick, int ready) {
          ",'in_room':1,'buddy_role_id':0,'fight_beast_id':0,'fight_beast_pos':0,'fashion_id':0}";
 }
 
-// The world channel hands every line back to its sender, the player's invitations too.
-void EchoChat(FakeGameServer& g) {
-  g.On("World.Chat", [](FakeGameServer& s, const ReceivedRequest& r) {
-    protocol::JsonValue line;
-    protocol::JsonParse(line, "{}");
-    protocol::JsonSetMember(line, "player_id", kOwnId);
-    protocol::JsonSetMember(line, "nickname", std::string_view("令狐冲"));
-    protocol::JsonSetMember(line, "role_id", 1);
-    protocol::JsonSetMember(line, "level", 60);
-    protocol::JsonSetMember(line, "chat_type", 0);
-    protocol::JsonSetMember(line, "message_type", 0);
-    protocol::JsonSetMember(line, "message", protocol::JsonGetMember(r.fields, "message"));
-    s.SendToClient(r.client, s.Frame("World.Chat", protocol::JsonToText(line)));
-  });
-}
-
 // The multi-player missions with one try left and no room in the hall: an own room a
 // partner joins, its fight won and its box opened.
 void PlayMultiMission(ActivityFixture& a) {
@@ -349,7 +333,7 @@ TEST(EventPass, TheLogShowsAMultiPlayerMissionAndATwinDragonFightAndTheChatRoomN
   a.f.t.ui.chat_room_exists = true;
   a.PlayTown();
   a.PlayBattles();
-  EchoChat(a.f.game);
+  activities::testing::EchoWorldChat(a.f.game);
   PlayMultiMission(a);
   PlayHunter(a);
   platform::ProgramTimer auto_play_timer(a.f.clock, [] {});

@@ -356,12 +356,7 @@ TEST(RunCamp, ALostLinkOrANewLoginEndsItQuietly) {
     Play(a, {{1, 0}});
     std::shared_ptr<session::GameSession> routine_session = a.s;
     // While the opponent is awaited.
-    platform::ProgramTimer end(a.f.clock, [&] {
-      end.Stop();
-      c.end(a);
-    });
-    a.f.game.On("Camp.Start_match",
-                [&](FakeGameServer&, const ReceivedRequest&) { end.Start(1500); });
+    a.EndAfter("Camp.Start_match", 1500, c.end);
     const int64_t before = a.Now();
 
     RunCamp(routine_session);

@@ -107,18 +107,7 @@ void Play(ActivityFixture& a, const std::string& rooms, std::function<std::strin
   g.Reply("Player.Get_cross_login_info", "Player.Get_cross_login_info",
           "{'info':'tick','time':'1700000200','hash':'h1'}");
   g.Reply("Player.Cross_login", "Player.Cross_login", "{'status':1}");
-  g.On("World.Chat", [](FakeGameServer& s, const ReceivedRequest& r) {
-    protocol::JsonValue line;
-    protocol::JsonParse(line, "{}");
-    protocol::JsonSetMember(line, "player_id", kOwnId);
-    protocol::JsonSetMember(line, "nickname", std::string_view("令狐冲"));
-    protocol::JsonSetMember(line, "role_id", 1);
-    protocol::JsonSetMember(line, "level", 60);
-    protocol::JsonSetMember(line, "chat_type", 0);
-    protocol::JsonSetMember(line, "message_type", 0);
-    protocol::JsonSetMember(line, "message", protocol::JsonGetMember(r.fields, "message"));
-    s.SendToClient(r.client, s.Frame("World.Chat", protocol::JsonToText(line)));
-  });
+  activities::testing::EchoWorldChat(g);
 }
 
 // The event's end (of the variant's type), pushed when a request of `key` first arrives.
@@ -592,12 +581,7 @@ TEST(RunHunter, ALostLinkOrANewLoginEndsItQuietly) {
         Match::kNoOpponent);
     std::shared_ptr<session::GameSession> routine_session = a.s;
     // While an opponent is awaited.
-    platform::ProgramTimer end(a.f.clock, [&] {
-      end.Stop();
-      c.end(a);
-    });
-    a.f.game.On("Hunter.Start_match",
-                [&](FakeGameServer&, const ReceivedRequest&) { end.Start(3000); });
+    a.EndAfter("Hunter.Start_match", 3000, c.end);
     const int64_t before = a.Now();
 
     RunHunter(routine_session);

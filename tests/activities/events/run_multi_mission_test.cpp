@@ -86,18 +86,7 @@ void Play(ActivityFixture& a, const std::string& rooms, int remain = 4, bool ans
   }
   g.Reply("Multi_mission.Clear_blockage", "Multi_mission.Clear_blockage", "{}");
   g.Reply("Multi_mission.Start_battle", "Battle.Start_battle", a.StartBattle());
-  g.On("World.Chat", [](FakeGameServer& s, const ReceivedRequest& r) {
-    protocol::JsonValue line;
-    protocol::JsonParse(line, "{}");
-    protocol::JsonSetMember(line, "player_id", kOwnId);
-    protocol::JsonSetMember(line, "nickname", std::string_view("令狐冲"));
-    protocol::JsonSetMember(line, "role_id", 1);
-    protocol::JsonSetMember(line, "level", 60);
-    protocol::JsonSetMember(line, "chat_type", 0);
-    protocol::JsonSetMember(line, "message_type", 0);
-    protocol::JsonSetMember(line, "message", protocol::JsonGetMember(r.fields, "message"));
-    s.SendToClient(r.client, s.Frame("World.Chat", protocol::JsonToText(line)));
-  });
+  activities::testing::EchoWorldChat(g);
 }
 
 // The event's end, pushed when the player leaves a room: the run ends after it.
@@ -567,12 +556,7 @@ TEST(RunMultiMission, ALostLinkOrANewLoginEndsItQuietly) {
     });
     std::shared_ptr<session::GameSession> routine_session = a.s;
     // While the joined room waits for its start.
-    platform::ProgramTimer end(a.f.clock, [&] {
-      end.Stop();
-      c.end(a);
-    });
-    a.f.game.On("Multi_mission.Notify_ready",
-                [&](FakeGameServer&, const ReceivedRequest&) { end.Start(3000); });
+    a.EndAfter("Multi_mission.Notify_ready", 3000, c.end);
     const int64_t before = a.Now();
 
     RunMultiMission(routine_session);
