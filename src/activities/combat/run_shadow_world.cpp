@@ -1,5 +1,6 @@
 #include "activities/combat/run_shadow_world.h"
 
+#include <algorithm>
 #include <string>
 
 #include "activities/combat/ghost_mission_battle.h"
@@ -29,6 +30,8 @@ constexpr int32_t kHomeTown = 4;
 constexpr int kCleans = 5;
 constexpr int kCleanPauseMs = 1000;
 constexpr int32_t kQuickCleanLevel = 50;
+constexpr int32_t kDailyEntries = 3;
+constexpr int32_t kPaidEntries = 2;
 
 bool PaidToo(const session::GameSession& s) {
   return session::SettingBool(s.settings, "影界加2次");
@@ -40,7 +43,7 @@ bool GateOpen(const session::GameSession& s) {
   if (engine::IsTimedEventDue(s) != 0) return false;
   if (!session::SettingBool(s.settings, "自动影界")) return false;
   const int32_t left = s.counters.ghost_mission_times;
-  const bool entries = left > 0 || (PaidToo(s) && left + 2 > 0 && s.player.coins > 1000);
+  const bool entries = left > 0 || (PaidToo(s) && left + kPaidEntries > 0 && s.player.coins > 1000);
   return entries && s.player.ghost_value < kFullBag;
 }
 
@@ -148,12 +151,15 @@ void RunShadowWorld(std::shared_ptr<session::GameSession>& current) {
   if (!CanGoOn(s)) return;
   if (protocol::JsonHasMember(s.responses.shared_answer, "enter_ghost_mission_num") == 0) return;
   const bool paid = PaidToo(s);
-  // The entries come from a byte of the answer, so the turns stay few.
-  const int32_t turns = s.counters.ghost_mission_times + (paid ? 2 : 0);
+  const int32_t paid_entries = paid ? kPaidEntries : 0;
+  // A server that counts its entries below zero must not stretch the run past the
+  // day's entries.
+  const int32_t turns =
+      std::min(s.counters.ghost_mission_times + paid_entries, kDailyEntries + paid_entries);
   if (turns < 1) return;
   for (int32_t i = 1; i <= turns; ++i) {
     const int32_t left = s.counters.ghost_mission_times;
-    if (paid ? left + 2 <= 0 : left == 0) break;
+    if (left + paid_entries <= 0) break;
     if (left < i && s.player.coins < 10000) break;
     if (!Turn(s)) return;
   }

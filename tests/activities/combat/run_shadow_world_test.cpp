@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,6 +143,50 @@ TEST(RunShadowWorld, TheTurnsAreTheEntriesPlusTwoPaidWhileCoinsLast) {
     EXPECT_EQ(a.Requests().back(), "Ghost.Get_all_ghost");
     EXPECT_EQ(a.S().run_state.ghost_done, 0);
     EXPECT_EQ(a.S().player.ghost_value, 1);
+  }
+}
+
+// The server's own count of entries used, answer by answer (the last one repeated),
+// whatever the run does; the mission lists stay empty, so every turn is a battle.
+TEST(RunShadowWorld, TheServersEntryCountNeitherStretchesTheRunNorKeepsItGoingBelowZero) {
+  struct Case {
+    const char* name;
+    bool paid;
+    std::vector<int> used;
+    size_t fights;
+  };
+  const Case cases[] = {
+      {"-123 used: the three daily entries", false, {-123, -127, -128}, 3},
+      {"-123 used, 加2次: the daily and the paid ones", true, {-123, -127, -128}, 5},
+      {"4 used after the first fight: none left below zero", false, {0, 4}, 1},
+      {"6 used after the first fight, 加2次: none left with the paid ones", true, {0, 6}, 1},
+      {"3 used after the second fight", false, {0, 1, 3}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StageFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a, 3);
+    a.Setting("影界加2次", c.paid);
+    auto answers = std::make_shared<size_t>(0);
+    a.f.game.On("Ghost.Get_ghost_mission_list", [answers, used = c.used](FakeGameServer& g,
+                                                                         const ReceivedRequest& r) {
+      const int n = used[std::min(*answers, used.size() - 1)];
+      ++*answers;
+      g.SendToClient(r.client, g.Frame("Ghost.Get_ghost_mission_list",
+                                       "{'enter_ghost_mission_num':" + std::to_string(n) +
+                                           ",'ghost_missions':[]}"));
+    });
+    a.Answer("Battle.Start_battle", a.StartBattle());
+    a.Battles(2);
+    a.Answer("Ghost.Get_all_ghost", "{'ghosts':[]}");
+
+    RunShadowWorld(a.s);
+
+    EXPECT_EQ(a.Values("Battle.Start_battle", "battle_id"), std::vector<int64_t>(c.fights, 7001));
+    EXPECT_EQ(a.Count("Ghost.Get_ghost_mission_list"), c.fights + 1);
+    EXPECT_EQ(a.Requests().back(), "Ghost.Get_all_ghost");
+    EXPECT_EQ(a.S().run_state.ghost_done, 0);
   }
 }
 
