@@ -1,5 +1,7 @@
 #include "activities/combat/run_trial.h"
 
+#include <compare>
+#include <cstdint>
 #include <string>
 
 #include "activities/combat/trial_requests.h"
@@ -70,19 +72,31 @@ void Sweep(session::GameSession& s, int32_t trial, const std::string& prefix,
   RequestTrialGetBaseInfo(s);
 }
 
+// Where the tower stands: layers by key, then enemies by order within a layer.
 struct Progress {
   int32_t layer = 0;
   int32_t enemy = 0;
-  bool operator==(const Progress&) const = default;
+  auto operator<=>(const Progress&) const = default;
 };
 
 Progress ReadProgress(const session::GameSession& s) {
-  return {handlers::ReadInt(s.responses.trial_info, "max_layer_key"),
+  const int32_t layer = handlers::ReadInt(s.responses.trial_info, "max_layer_key");
+  return {layer == 0 ? kFirstLayer : layer,
           handlers::ReadInt(s.responses.trial_info, "max_enemy_order")};
 }
 
-// A win counts only when the tower moved: a server that reports wins without
-// advancing would otherwise hold the pass.
+// The enemies of the whole tower: one pass climbs no more than that.
+int64_t TowerEnemies() {
+  int64_t layers = 0;
+  handlers::ForEachGameDataRow("TrialList", [&layers](const protocol::JsonValue&) {
+    ++layers;
+    return false;
+  });
+  return layers * kLastEnemy;
+}
+
+// A win counts only when the tower climbed: a server that reports wins without
+// advancing, or that goes back and forth, would otherwise hold the pass.
 Step Fight(session::GameSession& s, int32_t trial) {
   const Progress before = ReadProgress(s);
   const int32_t type = handlers::AsInt(handlers::ProtocolConstant("Battle.BATTLE_TYPE_TRIAL"));
@@ -93,7 +107,7 @@ Step Fight(session::GameSession& s, int32_t trial) {
   s.counters.trial_fights = 0;
   RequestTrialGetBaseInfo(s);
   if (!CanGoOn(s)) return Step::kEnd;
-  return ReadProgress(s) == before ? Step::kEnd : Step::kWon;
+  return ReadProgress(s) > before ? Step::kWon : Step::kEnd;
 }
 
 Step Challenge(session::GameSession& s, int32_t trial, const std::string& name, int32_t stage) {
@@ -109,7 +123,7 @@ Step Climb(session::GameSession& s) {
     if (!CanGoOn(s)) return Step::kEnd;
   }
   const Progress at = ReadProgress(s);
-  Layer layer = ReadLayer(at.layer == 0 ? kFirstLayer : at.layer);
+  Layer layer = ReadLayer(at.layer);
   const bool fighting = s.counters.trial_fights < kLossesBeforeSweep;
 
   if (at.enemy == kLastEnemy) {
@@ -153,8 +167,8 @@ void RunTrial(std::shared_ptr<session::GameSession>& current) {
   const std::shared_ptr<session::GameSession> held = current;
   if (!held) return;
   session::GameSession& s = *held;
-  // Each win climbs one enemy; the tower's height bounds the loop.
-  while (GateOpen(s) && Climb(s) == Step::kWon) {
+  const int64_t most = TowerEnemies();
+  for (int64_t wins = 0; GateOpen(s) && Climb(s) == Step::kWon && ++wins < most;) {
   }
 }
 

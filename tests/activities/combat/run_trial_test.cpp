@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,51 @@ TEST(RunTrial, AWinThatDoesNotAdvanceTheTowerEndsThePass) {
   EXPECT_EQ(a.Count("Battle.Start_battle"), 1u);
   EXPECT_EQ(a.Requests().back(), "Trial.Get_base_info");
   EXPECT_EQ(a.S().counters.trial_fights, 0);
+}
+
+// Every fight is won; after the n-th the server reports `reported(n)`. A server that
+// never stops is cut off after 100 fights, so that a run without a bound ends too.
+TEST(RunTrial, WinsClimbOnlyWhileTheTowerStrictlyAdvancesAndNoFurtherThanItsEnemies) {
+  struct Case {
+    const char* name;
+    std::string known;
+    std::function<std::string(int)> reported;
+    size_t fights;
+  };
+  const Case cases[] = {
+      {"back and forth: 4, 3, 4, 3 …", Base(20010, 3),
+       [](int n) { return Base(20010, n % 2 == 1 ? 4 : 3); }, 2},
+      {"back to the layer below", Base(20010, 8), [](int) { return Base(10010, 9); }, 1},
+      {"forever one enemy further: the tower's 27 enemies", Base(10010, 0),
+       [](int n) { return Base(10010, n); }, 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StageFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    Known(a, c.known);
+    a.Answer("Trial.Get_trial_info", "{'enemy_order':0}");
+    a.Answer("Battle.Start_battle", a.StartBattle());
+    a.Ready();
+    auto fights = std::make_shared<int>(0);
+    a.f.game.On("Battle.Start_battle",
+                [fights](FakeGameServer&, const ReceivedRequest&) { ++*fights; });
+    a.f.game.On("Battle.Next_round", [fights](FakeGameServer& g, const ReceivedRequest& r) {
+      g.SendToClient(r.client,
+                     g.Frame("Battle.Next_round", StageFixture::Round(*fights < 100 ? 1 : 2)));
+    });
+    a.f.game.On("Trial.Get_base_info",
+                [fights, reported = c.reported](FakeGameServer& g, const ReceivedRequest& r) {
+                  g.SendToClient(r.client, g.Frame("Trial.Get_base_info", reported(*fights)));
+                });
+
+    RunTrial(a.s);
+
+    EXPECT_EQ(a.Count("Battle.Start_battle"), c.fights);
+    EXPECT_EQ(a.Count("Trial.Get_base_info"), c.fights);
+    EXPECT_EQ(a.S().counters.trial_fights, 0);
+  }
 }
 
 TEST(RunTrial, ALostLinkOrANewLoginDuringTheFightEndsItQuietly) {
