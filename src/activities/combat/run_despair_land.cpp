@@ -322,14 +322,18 @@ void RunDespairLand(std::shared_ptr<session::GameSession>& current) {
   if (s.counters.despair_power <= 0) return;
   if (!QueryInfo(s) || !InfoUsable(s)) return;
   Run run(s);
-  while (s.counters.despair_power > 0 && s.state == 3 && !engine::IsTimedEventDue(s)) {
+  // Every turn must spend power, so the first answer's power bounds the turns too.
+  int32_t power = s.counters.despair_power;
+  for (int32_t turns = power;
+       turns > 0 && s.counters.despair_power > 0 && s.state == 3 && !engine::IsTimedEventDue(s);
+       --turns) {
     if (!InfoUsable(s)) return;
-    const int32_t power = s.counters.despair_power;
     if (!run.Turn()) return;
     if (!QueryInfo(s) || !InfoUsable(s)) return;
-    // A server that refuses the entry or the sweep spends nothing: asking again
-    // would never end.
-    if (s.counters.despair_power == power) return;
+    // A server that refuses the entry or the sweep, or gives the power back, spends
+    // nothing: asking again would never end.
+    if (s.counters.despair_power >= power) return;
+    power = s.counters.despair_power;
   }
 }
 

@@ -280,6 +280,43 @@ TEST(RunDespairLand, AThreeStarMapIsSweptFromDefinitionVersion43) {
   }
 }
 
+// A three-star map swept again and again; the n-th Get_info (from 0) reports
+// `power(n)`. A server that never stops gives 0 from its hundredth answer on, so that
+// a run without a bound ends too.
+TEST(RunDespairLand, TheSweepsGoOnOnlyWhileThePowerFalls) {
+  struct Case {
+    const char* name;
+    std::function<int(int)> power;
+    size_t sweeps;
+  };
+  const Case cases[] = {
+      {"40, 41, 40, 41 …", [](int n) { return n % 2 == 0 ? 40 : 41; }, 1},
+      {"40, 39, 40, 39 …", [](int n) { return n % 2 == 0 ? 40 : 39; }, 2},
+      {"5, 4, 3, 2, 1, 0", [](int n) { return 5 - n; }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CombatFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    app::Program().definitions.ver2 = "43";
+    session::SetSettingInt(a.S().settings, "绝望之地关卡", 2);
+    auto answers = std::make_shared<int>(0);
+    a.f.game.On("Despair_land.Get_info", [answers, power = c.power](FakeGameServer& g,
+                                                                    const ReceivedRequest& r) {
+      const int n = (*answers)++;
+      g.SendToClient(r.client, g.Frame("Despair_land.Get_info",
+                                       Info(n < 100 ? power(n) : 0, {Land(0, {Map(101, 3, 3)})})));
+    });
+
+    RunDespairLand(a.s);
+
+    EXPECT_EQ(a.Count("Despair_land.Raid"), c.sweeps);
+    EXPECT_EQ(a.Count("Despair_land.Get_info"), c.sweeps + 1);
+    EXPECT_EQ(a.Lines({"[绝望之地]"}), std::vector<std::string>(c.sweeps, "[绝望之地]扫荡:枯骨林"));
+  }
+}
+
 TEST(RunDespairLand, TheRoundsOfAMap) {
   struct Case {
     const char* name;
