@@ -160,9 +160,9 @@ bool FightEnemies(session::GameSession& s, int32_t map, int32_t target) {
     if (!CanGoOn(s)) return false;
     const protocol::JsonValue row = protocol::JsonArrayElement(enemies, i);
     const int32_t enemy = IntCell(row, 0);
-    const int32_t role = IntCell(row, 4);
-    if (!HasRow("EnemyRoleList", role)) continue;
-    const std::string name = handlers::GameDataText("EnemyRoleList", role, 1);
+    // The role only names the enemy: one without a row is fought all the same, or the
+    // mission would count as cleared with the enemy still standing.
+    const std::string name = handlers::GameDataText("EnemyRoleList", IntCell(row, 4), 1);
     for (int tries = 0; tries < kTries && CanGoOn(s); ++tries) {
       app::LogLine(s, kTag, "挑战:" + name);
       engine::RunBattle(s, kind, enemy);

@@ -243,6 +243,30 @@ TEST(ExecuteCityMission, ThreeLossesRecordTheDefeatAndLeaveTheMission) {
   EXPECT_EQ(a.Count("Mission.Enter"), 0u);
 }
 
+// Only the log line needs the role's row: the enemy left standing would leave the
+// mission uncleared while the caller heard it cleared.
+TEST(ExecuteCityMission, AnEnemyWhoseRoleHasNoRowIsFoughtAllTheSame) {
+  struct Case {
+    const char* name;
+    int status;
+    int result;
+    size_t fights;
+  };
+  for (const Case& c : {Case{"won: cleared", 1, 1, 1}, Case{"lost: not cleared", 2, 0, 3}}) {
+    SCOPED_TRACE(c.name);
+    QuestFixture a;
+    ASSERT_TRUE(a.s);
+    a.Table("EnemyRoleList", "{}");
+    a.PlayMissions(std::vector<int>{101, 102}, c.status);
+
+    EXPECT_EQ(ExecuteCityMission(a.S(), 102, 0, false), c.result);
+
+    EXPECT_EQ(a.Values("Battle.Start_battle", "battle_id"), std::vector<int64_t>(c.fights, 701));
+    EXPECT_EQ(a.Lines({"[城市副本]挑战"}), std::vector<std::string>(c.fights, "[城市副本]挑战:0"));
+    EXPECT_EQ(a.Count("Mission.Get_awards"), c.result == 1 ? 1u : 0u);
+  }
+}
+
 TEST(ExecuteCityMission, AMissionWithoutMapsTakesItsAwardsAtOnce) {
   QuestFixture a;
   ASSERT_TRUE(a.s);

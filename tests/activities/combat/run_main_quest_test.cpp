@@ -226,6 +226,24 @@ TEST(RunMainQuest, AServerChangingTheQuestOnEveryAnswerGetsAHundredStepsAPass) {
   EXPECT_EQ(a.Count("Quest.Update_quest"), 100u);
 }
 
+// The server moves the quest on once the mission's bandit is beaten; a mission whose
+// bandit was passed over must not be run again and again within the pass.
+TEST(RunMainQuest, AMissionEnemyWithoutARoleRowIsBeatenAndTheQuestMovesOn) {
+  QuestFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a, 1003, 1);
+  a.Table("EnemyRoleList", "{}");
+  a.f.game.On("Battle.Next_round", [](FakeGameServer& g, const ReceivedRequest&) {
+    g.Push("Notify.Quest_change", Change(1999, 1));
+  });
+
+  RunMainQuest(a.s);
+
+  EXPECT_EQ(a.Count("Mission.Enter"), 1u);
+  EXPECT_EQ(a.Values("Battle.Start_battle", "battle_id"), std::vector<int64_t>{701});
+  EXPECT_EQ(a.S().player.quest_id, 1999);
+}
+
 TEST(RunMainQuest, ALinkClosedOrANewLoginMidRunEndsItQuietly) {
   for (const auto& ending : activities::testing::SessionEndings()) {
     SCOPED_TRACE(ending.name);
