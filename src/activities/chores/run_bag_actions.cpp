@@ -59,7 +59,8 @@ bool FreeBox(const Stack& stack, const std::string& list) {
   return list.empty() || MatchesWholeName(list, ItemName(stack.item_id));
 }
 
-// One request per box; the entry shrinks with each answered one.
+// One request per box; the entry shrinks with each answered one. A box that the server
+// took off itself during the wait (its Item_change) comes off only once.
 Step OpenBoxes(session::GameSession& s, bool& changed) {
   const std::string& list = session::SettingText(s.settings, "宝箱清单");
   for (const Stack& stack : BagStacks(s)) {
@@ -67,6 +68,7 @@ Step OpenBoxes(session::GameSession& s, bool& changed) {
     if (entry == s.items.end() || entry->num < 1 || !FreeBox(stack, list)) continue;
     const std::string name = ItemName(stack.item_id);
     for (int32_t left = entry->num; left > 0; --left) {
+      const int32_t was = entry->num;
       app::LogLine(s, kTag, "开启宝箱：" + name);
       s.responses.answered = 0;
       handlers::RequestOpenBox(s, stack.pos, 0, 1, 0);
@@ -74,9 +76,8 @@ Step OpenBoxes(session::GameSession& s, bool& changed) {
       changed = true;
       entry = Find(s, stack);
       if (entry == s.items.end()) break;
-      if (entry->num > 1) {
-        --entry->num;
-      } else {
+      if (entry->num >= was) --entry->num;
+      if (entry->num < 1) {
         s.items.erase(entry);
         break;
       }

@@ -58,15 +58,25 @@ int Send(session::GameSession& s, int32_t id, const std::string& name,
 }
 
 // Handlers may have changed the bag during the wait: the handed amounts come off the
-// live list, found by place. A stack handed in whole is gone once empty; the one that
-// completed the hand-in stays, as the game keeps it.
-void TakeFromBag(session::GameSession& s, int32_t item_id, const std::vector<HandIn>& items) {
+// live list, found by place. What the server itself took off a stack meanwhile (its
+// Item_change for the hand-in) counts toward the amount, so that it does not come off
+// twice; a gain pushed meanwhile stays. A stack handed in whole is gone once empty;
+// the one that completed the hand-in stays, as the game keeps it.
+void TakeFromBag(session::GameSession& s, int32_t item_id, const std::vector<HandIn>& items,
+                 const std::vector<session::ItemEntry>& before) {
+  const auto at = [item_id](int32_t pos) {
+    return [item_id, pos](const session::ItemEntry& e) {
+      return e.pos == pos && e.item_id == item_id;
+    };
+  };
   for (size_t i = 0; i < items.size(); ++i) {
-    auto it = std::find_if(s.items.begin(), s.items.end(), [&](const session::ItemEntry& e) {
-      return e.pos == items[i].pos && e.item_id == item_id;
-    });
+    auto it = std::find_if(s.items.begin(), s.items.end(), at(items[i].pos));
     if (it == s.items.end()) continue;
-    const int64_t left = std::max<int64_t>(it->num - items[i].num, INT32_MIN);
+    const auto was = std::find_if(before.begin(), before.end(), at(items[i].pos));
+    const int64_t taken =
+        was == before.end() ? 0 : std::max<int64_t>(int64_t{was->num} - it->num, 0);
+    const int64_t owed = std::max<int64_t>(items[i].num - taken, 0);
+    const int64_t left = std::max<int64_t>(it->num - owed, INT32_MIN);
     if (left <= 0 && i + 1 < items.size()) {
       s.items.erase(it);
     } else {
@@ -90,7 +100,7 @@ int TurnInStacks(session::GameSession& s, int32_t id, const protocol::JsonValue&
     if (e.num >= need) {
       items.push_back({e.pos, need});
       result = Send(s, id, name, items);
-      if (result == 1) TakeFromBag(s, item, items);
+      if (result == 1) TakeFromBag(s, item, items, bag);
       break;
     }
     items.push_back({e.pos, e.num});

@@ -176,19 +176,44 @@ TEST(RunBagActions, AnUnansweredFirstBoxEndsTheRunBeforeAnyMoveOrSale) {
   EXPECT_EQ(a.S().items.front(), (ItemEntry{60, 8, 2, 0, 0}));
 }
 
+// The server reports each opened box with its own Item_change before it answers: the
+// stack still holds boxes until the last one is opened, and only then is its place free.
+TEST(RunBagActions, ABoxThatTheServerTakesOffDuringTheWaitComesOffOnce) {
+  ChoresFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  a.Setting("自动入库", false);
+  a.Setting("自动出售物品", false);
+  a.S().items = {{60, 8, 3, 0, 0}, {50, 20, 12, 0, 0}};
+  std::vector<std::vector<ItemEntry>> seen;
+  a.f.game.On("Prop.Open_box", [&a, &seen](FakeGameServer& g, const ReceivedRequest&) {
+    seen.push_back(a.S().items);
+    g.Push("Notify.Item_change",
+           "{'items':[{'pos':8,'item_id':60,'add_num':-1,'strengthen_level':0,'is_private':0}]}");
+  });
+
+  RunBagActions(a.s);
+
+  EXPECT_EQ(a.Values("Prop.Open_box", "pos"), (std::vector<int64_t>{8, 8, 8}));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].front(), (ItemEntry{60, 8, 1, 0, 0})) << "the last box still in its place";
+  EXPECT_EQ(a.S().items, (std::vector<ItemEntry>{{50, 20, 12, 0, 0}}));
+}
+
 TEST(RunBagActions, AListReplacedDuringABoxIsFollowedByPosition) {
   ChoresFixture a;
   ASSERT_TRUE(a.s);
   Arm(a);
   a.S().items = {{60, 8, 1, 0, 0}, {60, 12, 2, 0, 0}, {50, 20, 12, 0, 0}};
-  // While the box at 12 opens, the server's list comes: the box at 8 is gone and the
-  // ore lies at 40 now.
+  // While a box at 12 opens, the server's list comes: the box at 8 is gone and the
+  // ore lies at 40 now. The first list already counts the opened box, so the one left
+  // at 12 is opened too.
   const std::string replaced = Items({{60, 12, 1, 0, 0}, {50, 40, 12, 0, 0}});
   a.f.game.On("Prop.Open_box", [&](FakeGameServer& g, const ReceivedRequest& r) {
     if (protocol::JsonMemberInt(r.fields, "pos") == 12) g.Push("Item.Get_all_items", replaced);
   });
   RunBagActions(a.s);
-  EXPECT_EQ(a.Values("Prop.Open_box", "pos"), (std::vector<int64_t>{12}));
+  EXPECT_EQ(a.Values("Prop.Open_box", "pos"), (std::vector<int64_t>{12, 12}));
   EXPECT_EQ(a.Values("Item.Sell_item", "pos"), (std::vector<int64_t>{40}));
   EXPECT_EQ(a.S().items, (std::vector<ItemEntry>{}));
 }

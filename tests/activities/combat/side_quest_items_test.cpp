@@ -98,6 +98,46 @@ TEST(TurnInSideQuest, AnItemChangePushedDuringTheHandInSurvives) {
             (std::vector<session::ItemEntry>{{9001, 12, 4, 0, 0}, {9300, 20, 1, 0, 0}}));
 }
 
+// The server reports what the hand-in used with its own Item_change before it answers.
+TEST(TurnInSideQuest, TheUseThatTheServerPushesDuringTheHandInComesOffOnce) {
+  struct Case {
+    const char* name;
+    std::vector<session::ItemEntry> bag;
+    std::vector<std::pair<int, int>> pushed;  // place, change
+    std::vector<session::ItemEntry> after;
+  };
+  const session::ItemEntry other{9300, 6, 50, 0, 0};
+  const Case cases[] = {
+      {"4, 3 and 5 for 10",
+       {other, {9001, 7, 4, 0, 0}, {9001, 9, 3, 0, 0}, {9001, 12, 5, 0, 0}},
+       {{7, -4}, {9, -3}, {12, -3}},
+       {other, {9001, 12, 2, 0, 0}}},
+      {"one of 15", {{9001, 8, 15, 0, 0}}, {{8, -10}}, {{9001, 8, 5, 0, 0}}},
+      {"10 of 10", {{9001, 8, 10, 0, 0}}, {{8, -10}}, {{9001, 8, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SideQuestFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    a.S().items = c.bag;
+    std::string changes;
+    for (const auto& [pos, change] : c.pushed) {
+      changes += std::string(changes.empty() ? "" : ",") + "{'pos':" + std::to_string(pos) +
+                 ",'item_id':9001,'add_num':" + std::to_string(change) +
+                 ",'strengthen_level':0,'is_private':0}";
+    }
+    a.f.game.On("Side_quest.Receive_award", [changes](FakeGameServer& g, const ReceivedRequest&) {
+      g.Push("Notify.Item_change", "{'items':[" + changes + "]}");
+    });
+    int32_t held = 0;
+
+    EXPECT_EQ(TurnInSideQuest(a.S(), 2003, held), 1);
+
+    EXPECT_EQ(a.S().items, c.after);
+  }
+}
+
 TEST(TurnInSideQuest, AStrengthenedItemGoesInWithTheTargetAsItsNumber) {
   SideQuestFixture a;
   ASSERT_TRUE(a.s);
