@@ -215,7 +215,8 @@ void RunSideQuests(std::shared_ptr<session::GameSession>& current) {
   // From the last entry to the first, as the game's client walks it.
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     if (!session::IsCurrentSession(s)) return;
-    if (s.state == 4 || engine::IsTimedEventDue(s) != 0) break;
+    // The user's 停止挂机 (during a sweep's wait, say) ends the walk as a lost link does.
+    if (s.state != 3 || engine::IsTimedEventDue(s) != 0) break;
     Quest q;
     q.entry = *it;
     q.row = handlers::GameDataRow("SideQuestList", it->id);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "activities/combat/side_quest_fixture.h"
+#include "platform/clock.h"
 
 namespace combat {
 namespace {
@@ -245,6 +246,35 @@ TEST(RunSideQuests, AChallengeQuestFightsItsChallengeMission) {
   // The sets go unanswered: no fight, and the walk goes on to its end.
   EXPECT_EQ(a.Requests(), (std::vector<std::string>{"Challenge.Get_set_infos",
                                                     "Side_quest.Get_no_award_side_quest_list"}));
+}
+
+TEST(RunSideQuests, TheUsersStopDuringAMissionSweepEndsTheWalkBeforeTheNextQuest) {
+  SideQuestFixture a;
+  ASSERT_TRUE(a.s);
+  a.Quests({{.id = 2002, .name = "剿灭山贼", .kind = 2, .mission = 102, .role = 801, .target = 12},
+            {.id = 2010, .name = "悬赏恶霸", .kind = 7, .reward = 301}});
+  // Walked from the last entry: the sweep first, then the bounty.
+  a.Held({{2010, 0, 1}, {2002, 3, 1}});
+  a.PlayMissions();
+  a.Answer("Side_quest.Get_no_award_side_quest_list",
+           SideQuestFixture::ListText({{2010, 0, 1}, {2002, 3, 1}}));
+  a.Answer("Reward.Get_all_reward_list",
+           "{'award_num':1,'daily_reward':[{'reward_id':301,'reward_level':5}],"
+           "'limit_time_reward':[],'surplus_time':0}");
+  platform::ProgramTimer stop(a.f.clock, [&a] { a.S().state = 2; });
+  stop.Start(10'000);
+  const int64_t before = a.Now();
+
+  RunSideQuests(a.s);
+  stop.Stop();
+
+  EXPECT_LT(a.Now() - before, 12'000);
+  EXPECT_EQ(a.Count("Raid.Start"), 1u);
+  EXPECT_EQ(a.Count("Reward.Get_all_reward_list"), 0u);
+  EXPECT_EQ(a.Count("Battle.Start_battle"), 0u);
+  EXPECT_EQ(a.Lines({"[支线任务]"}), std::vector<std::string>{"[支线任务]执行任务：剿灭山贼"});
+  // The walk's own end: the list asked for afresh.
+  EXPECT_EQ(a.Requests().back(), "Side_quest.Get_no_award_side_quest_list");
 }
 
 TEST(RunSideQuests, ALinkClosedOrANewLoginMidWalkEndsItQuietly) {
