@@ -1,5 +1,6 @@
 #include "activities/combat/run_rabbit_treasure.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,7 @@ constexpr int32_t kLeastLevel = 50;
 // The stage fought first, while the player has none.
 constexpr int32_t kFirstStage = 5;
 constexpr int kFailuresPerLoop = 3;
+constexpr int64_t kDailyTries = 3;
 constexpr double kSlack = 1e-7;
 
 // The fights that the stamina above the reserve pays for; 0 when it pays for none or
@@ -104,7 +106,11 @@ class Run {
  private:
   enum class Mode { kRepeat, kOneWin };
 
-  int32_t Tries() const { return s_.counters.rabbit_treasure_times; }
+  // A server that counts the tries used below zero must not stretch one run past the
+  // day's tries.
+  int64_t Tries() const {
+    return std::min<int64_t>(s_.counters.rabbit_treasure_times, kDailyTries - wins_);
+  }
 
   bool Blocked(int32_t stage) { return engine::IsBlockedByDefeatRecord(s_, kind_, stage, -1) != 0; }
 
@@ -171,6 +177,7 @@ class Run {
       ++battles_;
       if (!CanGoOn(s_)) return false;
       if (status_ == 1) {
+        ++wins_;
         --s_.counters.rabbit_treasure_times;
         --n_;
         if (mode == Mode::kOneWin || Tries() < 1 || n_ < 1) return true;
@@ -189,6 +196,7 @@ class Run {
   const int32_t kind_;
   int64_t n_ = 0;  // the wins the stamina still pays for
   int64_t battles_ = 0;
+  int64_t wins_ = 0;
   int status_ = 0;  // of the last fight, as the runner left it
 };
 

@@ -286,6 +286,39 @@ TEST(RunRabbitTreasure, ThreeLossesHoldAStageBackAndTheWalkTurnsToTheOneBelow) {
   EXPECT_EQ(a.S().counters.rabbit_treasure_times, 1);
 }
 
+// The chosen stage lost three times is held back; the same pass goes on with the next
+// stage (8, lost three times too) and then the cleared stages from the top (7, won
+// while the stamina lasts).
+TEST(RunRabbitTreasure, AfterTheChosenStageThePassGoesOnWithTheNextAndTheClearedStages) {
+  StageFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  session::SetSettingInt(a.S().settings, "宝藏密境副本", 6);
+  Start(a, {.stages = {{5, 3}, {6, 3}, {7, 1}}, .physical = 100, .outcomes = {2, 2, 2, 2, 2, 2}});
+
+  RunRabbitTreasure(a.s);
+
+  EXPECT_EQ(Fought(a), (std::vector<int64_t>{6, 6, 6, 8, 8, 8, 7, 7}));
+  const std::vector<session::DefeatRecord> defeats(a.S().defeats.end() - 2, a.S().defeats.end());
+  EXPECT_EQ(defeats, (std::vector<session::DefeatRecord>{{kTreasureBattle, 6, 5000, -1},
+                                                         {kTreasureBattle, 8, 5000, -1}}));
+  EXPECT_EQ(a.S().counters.rabbit_treasure_times, 1);
+}
+
+// Tries used counted below zero would leave eight tries; the day has three.
+TEST(RunRabbitTreasure, ARunWinsNoMoreThanTheDaysThreeTries) {
+  StageFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  session::SetSettingInt(a.S().settings, "宝藏密境副本", 6);
+  Start(a, {.stages = {{5, 3}, {6, 2}}, .times = -5, .physical = 1000});
+
+  RunRabbitTreasure(a.s);
+
+  EXPECT_EQ(Fought(a), (std::vector<int64_t>{6, 6, 6}));
+  EXPECT_EQ(a.Count("Rabbit_treasure.Info"), 2u);
+}
+
 // The stamina is the server's word: turns that fight nothing must not each cost a
 // walk of the stages.
 TEST(RunRabbitTreasure, AHugeStaminaWithEveryStageHeldBackEndsAtOnce) {
