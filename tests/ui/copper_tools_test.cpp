@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,13 @@ struct ToolsGame : PanelGame {
                  "'unlock_storage_pos':0}");
     server.Reply("Sword_soul.Move", "Sword_soul.Move",
                  "{'level':3,'exp':0,'pos':0,'sword_soul_id':301}");
-    server.Reply("Role.Get_skeleton", "Role.Get_skeleton",
-                 "{'role_id':5,'blood':50,'skeleton':50,'meridians':50,'blood_temp':0,"
-                 "'skeleton_temp':0,'meridians_temp':0,'training':0}");
+    server.On("Role.Get_skeleton", [this](FakeGameServer& g, const ReceivedRequest& r) {
+      if (before_skeleton) before_skeleton(g, r);
+      g.SendToClient(r.client,
+                     g.Frame("Role.Get_skeleton",
+                             "{'role_id':5,'blood':50,'skeleton':50,'meridians':50,'blood_temp':0,"
+                             "'skeleton_temp':0,'meridians_temp':0,'training':0}"));
+    });
     server.On("Role.Train_skeleton", [this](FakeGameServer& g, const ReceivedRequest& r) {
       const std::string v = std::to_string(50 + ++rounds);
       g.SendToClient(r.client,
@@ -82,18 +87,30 @@ struct ToolsGame : PanelGame {
   }
 
   int rounds = 0;
+  // Runs as the training's look at the skeleton arrives, before its answer.
+  std::function<void(FakeGameServer&, const ReceivedRequest&)> before_skeleton;
 };
+
+std::vector<uint8_t> DrawnSoul(const FakeGameServer& server) {
+  return server.Frame("Sword_soul.Draw",
+                      "{'pos':5,'fragment_num':0,'box_state':1,'sword_soul_id':101}");
+}
 
 TEST(CopperTools, ATrainingPressWhileADrawWaitsIsRefusedAndTheDrawKeepsItsAnswer) {
   ToolsGame t;
   ASSERT_TRUE(t.Ready());
-  // The draw's answer comes 300 ms late; the training is pressed meanwhile.
+  // Five rounds' budget: a training run inside the draw's wait would outlast it.
+  t.Find<QLineEdit>("培养_费用框")->setText(QStringLiteral("5000"));
+  // The training is pressed while the draw waits. The draw's answer comes as a training's
+  // first request would arrive, so that the training's answers follow it into the shared
+  // slot; with no training it comes a second later.
   t.g.server.On("Sword_soul.Draw", [&t](FakeGameServer& server, const ReceivedRequest&) {
     t.PressDuringTheWait("培养_开始按钮");
-    server.SendLater(300, server.Frame("Sword_soul.Draw",
-                                       "{'pos':5,'fragment_num':0,'box_state':1,"
-                                       "'sword_soul_id':101}"));
+    server.SendLater(1000, DrawnSoul(server));
   });
+  t.before_skeleton = [](FakeGameServer& server, const ReceivedRequest& r) {
+    server.SendToClient(r.client, DrawnSoul(server));
+  };
   t.Click("拔剑_开始按钮");
   EXPECT_EQ(t.Count("Role."), 0u);
   EXPECT_TRUE(t.Logged("[根骨培养]一键铜币拔剑进行中，请在拔剑结束后再培养"));
