@@ -15,9 +15,14 @@ void HandleAwakeResponse(session::GameSession& session, const std::string& actio
 
 void OnAwakeAllAwake(session::GameSession&, const protocol::JsonValue&) {}
 
-void OnAwakeFinish(session::GameSession&, const protocol::JsonValue&) {}
+// The forging routine counts the silent ones.
+void OnAwakeFinish(session::GameSession& session, const protocol::JsonValue&) {
+  session.responses.answered = 1;
+}
 
-void OnAwakeForge(session::GameSession&, const protocol::JsonValue&) {}
+void OnAwakeForge(session::GameSession& session, const protocol::JsonValue&) {
+  session.responses.answered = 1;
+}
 
 void OnAwakeForgeInfo(session::GameSession& session, const protocol::JsonValue& answer) {
   session.responses.answered = 1;

@@ -47,6 +47,10 @@ int32_t GameDataInt(std::string_view table, int64_t id, int column) {
   return AsInt(Column(GameDataRow(table, id), column));
 }
 
+int64_t GameDataInt64(std::string_view table, int64_t id, int column) {
+  return protocol::JsonAsInt64(Column(GameDataRow(table, id), column));
+}
+
 int32_t ExpForLevel(int32_t role_id, int32_t level) {
   // Two roles have rows of their own (52 shares 51's); every other role uses the common rows.
   const int32_t mapped = (role_id == 51 || role_id == 52) ? 51 : 0;

@@ -19,6 +19,8 @@ protocol::JsonValue GameDataRow(std::string_view table, int64_t id);
 std::string GameDataText(std::string_view table, int64_t id, int column);
 // The same column as a number; missing gives 0.
 int32_t GameDataInt(std::string_view table, int64_t id, int column);
+// The same as a whole 64-bit number: costs and prices compared with 64-bit coins or points.
+int64_t GameDataInt64(std::string_view table, int64_t id, int column);
 
 // The experience a role needs at a level, from RoleLevelList; 0 when no row matches.
 int32_t ExpForLevel(int32_t role_id, int32_t level);

@@ -12,8 +12,11 @@ std::shared_ptr<GameSession> CopySession(const GameSession& source) {
   next->busy_handlers.clear();
   // A new game entry echoes chat afresh.
   next->chat_echo = {};
-  // A drawing run ends with the session it runs on.
+  // A drawing or training run ends with the session it runs on; the pass flag that a
+  // training holds is its own, not a pass's.
   next->run_state.sword_draw_busy = 0;
+  if (source.run_state.copper_training_busy != 0) next->run_state.pass_busy = 0;
+  next->run_state.copper_training_busy = 0;
   return next;
 }
 

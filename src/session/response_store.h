@@ -42,7 +42,7 @@ struct ResponseStore {
   int32_t cross_contest_points = 0;
   // The soul cost at which the last walk of the soul-lock layout stopped for want of
   // soul points; the walk waits until the points reach it.
-  int32_t soul_lock_stop_cost = 0;
+  int64_t soul_lock_stop_cost = 0;
   // The mission that the city-mission executor last entered in place of the main
   // quest's own; only the main-quest routine reads and writes it.
   int32_t substituted_mission = 0;

@@ -23,6 +23,9 @@ struct RunStateRecord {
   int32_t mail_done = 0;
   // The 一键铜币拔剑 run is under way: it draws and reads the sword souls as a pass does.
   int32_t sword_draw_busy = 0;
+  // The 一键铜币培养 run is under way; it also holds pass_busy, so that no pass starts
+  // inside its waits.
+  int32_t copper_training_busy = 0;
 
   bool operator==(const RunStateRecord&) const = default;
 };

@@ -40,8 +40,9 @@ TEST(AwakeHandlers, EachActionWritesItsRecords) {
        },
        {}},
       {"all awakes", "All_awake", "{'awakes':[]}", nullptr, {}},
-      {"finish", "Finish", "{}", nullptr, {}},
-      {"forge", "Forge", "{}", nullptr, {}},
+      // The forging routine tells an answered forging from a silent one.
+      {"finish", "Finish", "{}", [](Records& r) { r.answered = 1; }, {}},
+      {"forge", "Forge", "{}", [](Records& r) { r.answered = 1; }, {}},
       {"unknown action", "Forge_Info", "{'flowers':3}", nullptr, {}},
   };
   h.RunCases(HandleAwakeResponse, cases, Prepare);

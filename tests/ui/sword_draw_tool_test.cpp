@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "panel_game_fixture.h"
+#include "road/current_session.h"
+#include "road/relogin.h"
 #include "session/settings_access.h"
 
 namespace ui {
@@ -97,7 +99,8 @@ TEST(SwordDrawTool, TurnsRunWhileTheCoinsStayAboveTheFloorAnd500) {
   };
   const Case cases[] = {
       {"the floor at 400 stops at 500", 10400, "10000", 20, 400},
-      {"the floor at 9,000", 10400, "1400", 3, 8900},
+      // A third draw would pass the budget, though the coins are still above the floor.
+      {"the floor at 9,000", 10400, "1400", 2, 9400},
       {"500 coins", 500, "100", 0, 500},
       {"a budget that is no number", 20000, "abc", 0, 20000},
       // Coins beyond 32 bits.
@@ -142,20 +145,22 @@ TEST(SwordDrawTool, TheModeChoosesTheBoxes) {
     const char* name;
     int mode;
     int box_state;
+    const char* budget;  // what the turn costs
     std::vector<int64_t> boxes;
     const char* line;
   };
   const Case cases[] = {
-      {"只把铁剑 with 17 lit", 0, 17, {0}, "[剑心]拔【铁剑】"},
-      {"拔最高剑 with 3 lit", 1, 3, {1}, "[剑心]拔【阔剑】"},
-      {"拔最高剑 with 7 lit", 1, 7, {0}, "[剑心]拔【铁剑】"},
+      {"只把铁剑 with 17 lit", 0, 17, "500", {0}, "[剑心]拔【铁剑】"},
+      {"拔最高剑 with 3 lit", 1, 3, "1000", {1}, "[剑心]拔【阔剑】"},
+      {"拔最高剑 with 7 lit", 1, 7, "500", {0}, "[剑心]拔【铁剑】"},
       {"全亮模式 with all lit: five boxes, then one",
        2,
        31,
+       "16000",
        {0, 1, 2, 3, 4, 0},
        "[剑心]拔【神剑】"},
-      {"全亮模式 with 19 lit", 2, 19, {1}, "[剑心]拔【阔剑】"},
-      {"全亮模式 with 23 lit", 2, 23, {0}, "[剑心]拔【铁剑】"},
+      {"全亮模式 with 19 lit", 2, 19, "1000", {1}, "[剑心]拔【阔剑】"},
+      {"全亮模式 with 23 lit", 2, 23, "500", {0}, "[剑心]拔【铁剑】"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,8 +168,8 @@ TEST(SwordDrawTool, TheModeChoosesTheBoxes) {
     ASSERT_TRUE(t.Ready());
     t.g.server.Reply("Sword_soul.Get_info", "Sword_soul.Get_info", Info("", c.box_state));
     t.PlayDraws(c.box_state);
-    // One turn: after its first draw the coins are below the floor.
-    t.Start(100000, "1", c.mode);
+    // One turn: its draws spend the whole budget.
+    t.Start(100000, c.budget, c.mode);
     EXPECT_EQ(t.Boxes(), c.boxes);
     EXPECT_TRUE(t.Logged(c.line));
   }
@@ -182,6 +187,47 @@ TEST(SwordDrawTool, ASilentCoinCountSpendsNoMoreThanTheCoinsOfThePress) {
   EXPECT_TRUE(t.Log().trimmed().endsWith(QStringLiteral("[剑心]拔剑结束")));
 }
 
+TEST(SwordDrawTool, TheAnsweredDrawsNeverCostMoreThanTheBudget) {
+  struct Case {
+    const char* name;
+    bool coin_notices;
+    int mode;
+    int box_state;
+    const char* budget;
+    std::vector<int64_t> boxes;
+  };
+  const Case cases[] = {
+      // The coins never change: the run's own reckoning stops it.
+      {"a server silent about the coins", false, 0, 1, "1000", {0, 0}},
+      {"a budget that no draw fills", false, 0, 1, "1400", {0, 0}},
+      {"the coins told, the floor not yet reached", true, 0, 1, "1400", {0, 0}},
+      {"a box dearer than what is left", true, 1, 3, "2500", {1, 1}},
+      {"five boxes and the single draw", false, 2, 31, "16000", {0, 1, 2, 3, 4, 0}},
+      {"five boxes cut short", true, 2, 31, "3000", {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawGame t;
+    ASSERT_TRUE(t.Ready());
+    t.g.server.Reply("Sword_soul.Get_info", "Sword_soul.Get_info", Info("", c.box_state));
+    if (c.coin_notices) {
+      t.PlayDraws(c.box_state);
+    } else {
+      t.g.server.Reply("Sword_soul.Draw", "Sword_soul.Draw",
+                       "{'pos':5,'fragment_num':0,'box_state':" + std::to_string(c.box_state) +
+                           ",'sword_soul_id':100}");
+    }
+    t.Start(100000, c.budget, c.mode);
+    EXPECT_EQ(t.Boxes(), c.boxes);
+    int64_t spent = 0;
+    for (int64_t box : t.Boxes()) spent += kPrices[box];
+    EXPECT_LE(spent, std::stoll(c.budget));
+    EXPECT_EQ(t.Caption(), QStringLiteral("开始拔剑"));
+    EXPECT_TRUE(t.Log().trimmed().endsWith(QStringLiteral("[剑心]拔剑结束")));
+    EXPECT_TRUE(t.qt_ui.boxes.empty());
+  }
+}
+
 TEST(SwordDrawTool, AGoldSoulIsKeptOutOfTheTarget) {
   DrawGame t;
   ASSERT_TRUE(t.Ready());
@@ -194,7 +240,7 @@ TEST(SwordDrawTool, AGoldSoulIsKeptOutOfTheTarget) {
   t.PlayDraws(1, {"{'id':101,'pos':5}"});
   t.Find<QCheckBox>("拔剑_不升金色框")->setChecked(true);
   t.Find<QComboBox>("拔剑_品质框")->setCurrentIndex(1);
-  t.Start(100000, "1", 0);
+  t.Start(100000, "500", 0);
   ASSERT_EQ(t.Requests("Sword_soul.Move").size(), 1u);
   EXPECT_EQ(protocol::JsonMemberInt(t.Requests("Sword_soul.Move")[0].fields, "to"), 1);
   EXPECT_TRUE(t.Logged("[剑心]不符合品质,被紫电吞噬"));
@@ -249,6 +295,59 @@ TEST(SwordDrawTool, ATargetFilledByASingleDrawEndsTheRun) {
   EXPECT_EQ(t.Session().run_state.sword_draw_busy, 0);
 }
 
+// What the program does when a link closes, as its start-up installs it.
+struct LinkedDrawGame : DrawGame {
+  session::ScopedConnectionHandling handling;
+};
+
+TEST(SwordDrawTool, ASessionLostDuringAFiveBoxDevourEndsTheRunQuietly) {
+  struct Ending {
+    const char* name;
+    std::function<void(LinkedDrawGame&, FakeGameServer&, const ReceivedRequest&)> end;
+  };
+  const Ending endings[] = {
+      {"the server closes the link", [](LinkedDrawGame&, FakeGameServer& server,
+                                        const ReceivedRequest&) { server.CloseClients(); }},
+      // The move is still answered on the old link.
+      {"a new login",
+       [](LinkedDrawGame& t, FakeGameServer& server, const ReceivedRequest& r) {
+         session::ReplaceCurrentSession(session::CopySession(t.Session()));
+         server.SendToClient(
+             r.client,
+             server.Frame("Sword_soul.Move", "{'level':3,'exp':0,'pos':0,'sword_soul_id':301}"));
+       }},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    LinkedDrawGame t;
+    ASSERT_TRUE(t.Ready());
+    t.Session().state = 3;
+    // 龙泉 (quality 3) is the target; the drawn 青锋 (quality 1) is fed to it.
+    t.g.server.Reply("Sword_soul.Get_info", "Sword_soul.Get_info",
+                     Info("{'level':2,'pos':0,'sword_soul_id':301,'exp':0}", 31));
+    t.PlayDraws(31, {"{'id':101,'pos':5}"});
+    t.g.server.On("Sword_soul.Move", [&t, &e](FakeGameServer& server, const ReceivedRequest& r) {
+      e.end(t, server, r);
+    });
+    t.Find<QComboBox>("拔剑_品质框")->setCurrentIndex(2);
+    t.Start(100000, "50000", 2);
+    EXPECT_EQ(t.Boxes(), std::vector<int64_t>{0});
+    EXPECT_EQ(t.Requests("Sword_soul.Move").size(), 1u);
+    QStringList soul_lines;
+    for (const QString& line : t.Log().split(QLatin1Char('\n'))) {
+      if (line.contains(QStringLiteral("[剑心]"))) soul_lines.push_back(line);
+    }
+    ASSERT_FALSE(soul_lines.empty());
+    EXPECT_TRUE(soul_lines.back().endsWith(QStringLiteral("[剑心]不符合品质,被龙泉吞噬")))
+        << t.Log().toStdString();
+    EXPECT_FALSE(t.Logged("拔剑结束"));
+    EXPECT_TRUE(t.qt_ui.boxes.empty());
+    EXPECT_EQ(t.Caption(), QStringLiteral("开始拔剑"));
+    EXPECT_EQ(t.Session().run_state.sword_draw_busy, 0);
+    EXPECT_EQ(t.Session().state, 4);
+  }
+}
+
 TEST(SwordDrawTool, NoRunStartsInsideAPass) {
   DrawGame t;
   ASSERT_TRUE(t.Ready());
@@ -257,6 +356,7 @@ TEST(SwordDrawTool, NoRunStartsInsideAPass) {
   t.Start(100000, "50000", 0);
   EXPECT_TRUE(t.g.server.requests().empty());
   EXPECT_EQ(t.Caption(), QStringLiteral("开始拔剑"));
+  EXPECT_TRUE(t.Logged("[剑心]挂机中，请在本轮挂机结束后再拔剑"));
 }
 
 TEST(SwordDrawTool, TheRunMarksTheSessionWhileItGoesOn) {
@@ -269,7 +369,7 @@ TEST(SwordDrawTool, TheRunMarksTheSessionWhileItGoesOn) {
     busy_during = t.Session().run_state.sword_draw_busy;
   });
   t.PlayDraws(1);
-  t.Start(100000, "1", 0);
+  t.Start(100000, "500", 0);
   EXPECT_EQ(busy_during, 1);
   EXPECT_EQ(t.Session().run_state.sword_draw_busy, 0);
 }

@@ -25,16 +25,18 @@ void Refuse(const std::string& text) {
   platform::Ui().ShowMessageBox("提示", text, platform::MessageIcon::Warning);
 }
 
-// Holds the pass flag and the running caption for a run, and sets both back at its
-// every end.
+// Holds the pass flag, the run's mark and the running caption for a run, and sets them
+// back at its every end.
 class RunGuard {
  public:
   RunGuard(session::GameSession& s, const TrainingControls& c) : s_(s), c_(c) {
     c_.set_caption(kRunning);
     s_.run_state.pass_busy = 1;
+    s_.run_state.copper_training_busy = 1;
   }
   ~RunGuard() {
     s_.run_state.pass_busy = 0;
+    s_.run_state.copper_training_busy = 0;
     c_.set_caption(kIdle);
   }
   RunGuard(const RunGuard&) = delete;
@@ -44,6 +46,14 @@ class RunGuard {
   session::GameSession& s_;
   const TrainingControls& c_;
 };
+
+// What a press cannot start inside, as its log line says; none when nothing runs.
+const char* BusyWith(const session::RunStateRecord& run) {
+  if (run.copper_training_busy != 0) return "上一次培养还在等待回应，请稍后再开始";
+  if (run.sword_draw_busy != 0) return "一键铜币拔剑进行中，请在拔剑结束后再培养";
+  if (run.pass_busy != 0) return "挂机中，请在本轮挂机结束后再培养";
+  return nullptr;
+}
 
 bool AtCap(const protocol::JsonValue& values, double cap) {
   for (const char* member : {"blood", "skeleton", "meridians"}) {
@@ -149,8 +159,11 @@ void OnTrainingButtonClicked(const std::shared_ptr<session::GameSession>& curren
     c.set_caption(kIdle);
     return;
   }
-  // Inside a pass's wait the shared answers are the pass's.
-  if (s.run_state.pass_busy != 0) return;
+  // Inside another run's wait the shared answers and the answered flag are that run's.
+  if (const char* busy = BusyWith(s.run_state)) {
+    app::LogLine(s, kTag, busy);
+    return;
+  }
   if (!engine::FeatureUnlocked(s, "根骨")) {
     Refuse("等级太低，还未开通根骨培养功能！");
     return;

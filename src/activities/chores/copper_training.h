@@ -26,7 +26,8 @@ struct TrainingControls {
 // A press of 培养_开始按钮, in game: during a run it only stops it (after the round in
 // hand); otherwise it spends the budget's thousands on copper skeleton training of the
 // picked role, saving every result, until the cap (level x 4 + 20). A run holds the
-// pass flag, so no pass starts inside its waits, and none starts inside a pass.
+// pass flag, so no pass starts inside its waits; none starts inside a pass, a
+// 一键铜币拔剑 run or an earlier run, and such a refused press says so in the log.
 void OnTrainingButtonClicked(const std::shared_ptr<session::GameSession>& current,
                              const TrainingControls& controls);
 

@@ -40,7 +40,7 @@ constexpr std::array<LearnType, 10> kTypes = {{
     {"learn_dst", "Group.LEARN_TYPE_DST", "【破击】武学升级->Lv."},
 }};
 
-int64_t Cost(int64_t level) { return handlers::GameDataInt("GroupLearnLevelList", level, 1); }
+int64_t Cost(int64_t level) { return handlers::GameDataInt64("GroupLearnLevelList", level, 1); }
 
 }  // namespace
 

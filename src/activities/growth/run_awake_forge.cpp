@@ -10,6 +10,13 @@
 
 namespace growth {
 
+namespace {
+
+constexpr const char* kTag = "[晓月洞天]";
+constexpr int kUnansweredInARow = 3;
+
+}  // namespace
+
 void RunAwakeForge(std::shared_ptr<session::GameSession>& current) {
   const std::shared_ptr<session::GameSession> held = current;
   if (!held) return;
@@ -31,15 +38,22 @@ void RunAwakeForge(std::shared_ptr<session::GameSession>& current) {
     RequestAwakeFinish(s);
     if (!events::CanGoOn(s)) return;
   }
-  // The server's count (flowers).
+  // The server's count (flowers), up to 32,767: a silent server would hold the pass
+  // 10 s a forging, so three unanswered in a row end the run.
   const int32_t count = s.counters.awake;
-  for (int32_t i = 0; i < count; ++i) {
-    app::LogLine(s, "[晓月洞天]", "开始修炼");
+  int unanswered = 0;
+  for (int32_t i = 0; i < count && unanswered < kUnansweredInARow; ++i) {
+    app::LogLine(s, kTag, "开始修炼");
+    s.responses.answered = 0;
     RequestAwakeForge(s, 0);
     if (!events::CanGoOn(s)) return;
-    app::LogLine(s, "[晓月洞天]", "结束修炼");
+    bool answered = s.responses.answered != 0;
+    app::LogLine(s, kTag, "结束修炼");
+    s.responses.answered = 0;
     RequestAwakeFinish(s);
     if (!events::CanGoOn(s)) return;
+    answered = answered && s.responses.answered != 0;
+    unanswered = answered ? 0 : unanswered + 1;
   }
 }
 

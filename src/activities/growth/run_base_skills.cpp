@@ -91,7 +91,7 @@ AffordableLevels CountAffordableBaseSkillLevels(const session::GameSession& s, i
   int64_t points = s.player.skill_point;
   while (level < role_level) {
     if (!HasRow("BaseSkillLevelList", int64_t{level} + 1)) break;
-    const int64_t cost = handlers::GameDataInt("BaseSkillLevelList", int64_t{level} + 1, 2);
+    const int64_t cost = handlers::GameDataInt64("BaseSkillLevelList", int64_t{level} + 1, 2);
     if (points <= cost) break;
     ++out.count;
     points -= cost;

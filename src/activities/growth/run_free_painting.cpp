@@ -1,11 +1,19 @@
 #include "activities/growth/run_free_painting.h"
 
+#include <algorithm>
+
 #include "activities/events/event_frame.h"
 #include "activities/growth/daily_growth_requests.h"
 #include "app/log_writer.h"
 #include "session/settings_access.h"
 
 namespace growth {
+
+namespace {
+
+constexpr int32_t kDailyPaintings = 3;
+
+}  // namespace
 
 void RunFreePainting(std::shared_ptr<session::GameSession>& current) {
   const std::shared_ptr<session::GameSession> held = current;
@@ -19,8 +27,9 @@ void RunFreePainting(std::shared_ptr<session::GameSession>& current) {
   RequestCyclePaintMasterInfo(s);
   if (!events::CanGoOn(s)) return;
   if (s.responses.answered == 0 || s.counters.free_paintings <= 0) return;
-  // At most three: the answer counts the paintings made of three.
-  const int32_t count = s.counters.free_paintings;
+  // The answer counts the paintings made of the day's three; a negative count made
+  // would ask for more than the day has.
+  const int32_t count = std::min(s.counters.free_paintings, kDailyPaintings);
   for (int32_t i = 0; i < count; ++i) {
     app::LogLine(s, "[魔画大师]", "免费作画");
     RequestCyclePaintMasterPaint(s, 0);

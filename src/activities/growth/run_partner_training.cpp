@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,14 @@ session::RoleEntry* FindRole(session::GameSession& s, int32_t role_id) {
   return it == s.roles.end() ? nullptr : &*it;
 }
 
+// The copper price for a player of the town, a whole 64-bit number; -1 when no row names
+// the town.
+int64_t TrainingPrice(int32_t town) {
+  const std::optional<protocol::JsonValue> row =
+      handlers::FindGameDataRow("BuddyTrainList", town, 1);
+  return row ? protocol::JsonAsInt64(protocol::JsonArrayElement(*row, 3)) : -1;
+}
+
 }  // namespace
 
 void RunPartnerTraining(std::shared_ptr<session::GameSession>& current) {
@@ -73,7 +82,7 @@ void RunPartnerTraining(std::shared_ptr<session::GameSession>& current) {
     }
   }
   const int32_t town = chores::FindGameDataValue("TownList", s.player.town_key, 1, 0);
-  int64_t price = chores::FindGameDataValue("BuddyTrainList", town, 1, 3);
+  int64_t price = TrainingPrice(town);
   if (price == 0) price = kDefaultPrice;
   const bool advanced = session::SettingBool(s.settings, "训练高级类型");
 

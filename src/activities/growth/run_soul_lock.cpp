@@ -108,7 +108,7 @@ void RunSoulLock(std::shared_ptr<session::GameSession>& current) {
     const protocol::JsonValue entry = protocol::JsonArrayElement(layout, i);
     const int32_t id = handlers::ReadInt(entry, "id");
     if (unlocked.ids.contains(id)) continue;
-    const int32_t cost = handlers::ReadInt(entry, "soul");
+    const int64_t cost = handlers::ReadInt64(entry, "soul");
     if (s.player.soul <= cost) {
       s.responses.soul_lock_stop_cost = cost;
       break;
@@ -117,7 +117,8 @@ void RunSoulLock(std::shared_ptr<session::GameSession>& current) {
     app::LogLine(s, kTag, "激活");
     RequestSoulActivateBlock(s, id);
     if (!events::CanGoOn(s) || s.responses.answered == 0) return;
-    s.player.soul -= cost;
+    // Above the cost: what is left fits the points' own width.
+    s.player.soul = static_cast<int32_t>(s.player.soul - cost);
     protocol::JsonValue block;
     protocol::JsonParse(block, "{}");
     protocol::JsonSetMember(block, "block_id", id);

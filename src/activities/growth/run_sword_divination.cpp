@@ -1,5 +1,7 @@
 #include "activities/growth/run_sword_divination.h"
 
+#include <algorithm>
+
 #include "activities/events/event_frame.h"
 #include "activities/growth/daily_growth_requests.h"
 #include "app/log_writer.h"
@@ -11,6 +13,7 @@ namespace growth {
 namespace {
 
 constexpr int32_t kTopValue = 90;
+constexpr int32_t kDailyDivinations = 2;
 
 }  // namespace
 
@@ -35,8 +38,9 @@ void RunSwordDivination(std::shared_ptr<session::GameSession>& current) {
     handlers::RequestEndPractice(s);
     if (!events::CanGoOn(s)) return;
   }
-  // At most two: the answer counts the divinations made of two.
-  const int32_t count = s.counters.divinations;
+  // The answer counts the divinations made of the day's two; a negative count made
+  // would ask for more than the day has.
+  const int32_t count = std::min(s.counters.divinations, kDailyDivinations);
   for (int32_t i = 0; i < count; ++i) {
     app::LogLine(s, "[剑卜]", "剑卜");
     RequestSwordDivinationDivination(s);

@@ -1,5 +1,7 @@
 #include "activities/growth/run_sword_soul.h"
 
+#include <algorithm>
+
 #include "activities/events/event_frame.h"
 #include "activities/growth/sword_soul_bag.h"
 #include "activities/growth/sword_soul_requests.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr const char* kTag = "[剑心]";
 constexpr int32_t kDevourFrom = 18;
+constexpr int32_t kDailyFreeDraws = 6;
 
 bool ListAnswered(const session::GameSession& s) {
   return protocol::JsonHasMember(s.responses.sword_soul_info, "free_num") != 0;
@@ -25,8 +28,8 @@ void Draw(session::GameSession& s, SoulBag& bag, int32_t devour_quality) {
     return;
   }
   int32_t box_state = handlers::ReadInt(s.responses.sword_soul_info, "box_state");
-  // The server's count, a byte.
-  const int32_t draws = s.counters.free_sword_draws;
+  // The server's count, a byte; the day grants six, and no answer makes more of them.
+  const int32_t draws = std::min(s.counters.free_sword_draws, kDailyFreeDraws);
   for (int32_t turn = 0; turn < draws; ++turn) {
     const int32_t box = BoxForState(box_state);
     app::LogLine(s, kTag, BoxLogText(box));

@@ -62,7 +62,7 @@ int32_t NextLevel(const session::GameSession& s, int32_t type) {
 bool RaiseType(session::GameSession& s, const CooperationType& type) {
   int32_t next = NextLevel(s, type.value);
   if (!HasCostRow(next)) return true;
-  int32_t cost = handlers::GameDataInt("TeamCooperateLevelList", next, 2);
+  int64_t cost = handlers::GameDataInt64("TeamCooperateLevelList", next, 2);
   bool raised = false;
   // Friendship points must lie strictly above the cost.
   while (int64_t{s.player.friend_point} > cost && next > 0 && next < s.player.level) {
@@ -72,10 +72,11 @@ bool RaiseType(session::GameSession& s, const CooperationType& type) {
     if (!CanGoOn(s)) return false;
     if (s.responses.answered == 0) break;
     raised = true;
-    s.player.friend_point -= cost;
+    // Above the cost: what is left fits the points' own width.
+    s.player.friend_point = static_cast<int32_t>(s.player.friend_point - cost);
     ++next;
     if (!HasCostRow(next)) break;
-    cost = handlers::GameDataInt("TeamCooperateLevelList", next, 2);
+    cost = handlers::GameDataInt64("TeamCooperateLevelList", next, 2);
     if (!events::WaitStep(s, 500)) return false;
   }
   if (!raised) return true;

@@ -65,10 +65,13 @@ int32_t AllLitRewrite(int32_t box_state) {
   }
 }
 
+// How a draw or a run of five boxes left the turns.
+enum class Turn { kGoOn, kTurnsOver, kRunOver };
+
 class DrawRun {
  public:
-  DrawRun(session::GameSession& s, SwordDrawControls& controls, int64_t floor)
-      : s_(s), controls_(controls), floor_(floor), start_coins_(s.player.coins) {}
+  DrawRun(session::GameSession& s, SwordDrawControls& controls, int64_t budget)
+      : s_(s), controls_(controls), budget_(budget), floor_(s.player.coins - budget) {}
 
   void Run() {
     if (!FetchAndSurvey(s_, bag_, MayTarget())) return;
@@ -82,41 +85,12 @@ class DrawRun {
     }
     if (BagFull()) return;
     box_state_ = handlers::ReadInt(s_.responses.sword_soul_info, "box_state");
-    // The coins come from the server's notices; a server that never tells still cannot
-    // make the run spend more than the coins it began with.
-    while (s_.player.coins > kLeastCoins && s_.player.coins > floor_ && spent_ < start_coins_ &&
+    Turn turn = Turn::kGoOn;
+    while (turn == Turn::kGoOn && s_.player.coins > kLeastCoins && s_.player.coins > floor_ &&
            controls_.Caption() == kStopDrawCaption) {
-      switch (controls_.DrawMode()) {
-        case kIronOnly:
-          box_state_ = 1;
-          break;
-        case kAllLitMode:
-          if (box_state_ >= kAllLit) {
-            if (!FiveBoxes()) return;
-          } else {
-            box_state_ = AllLitRewrite(box_state_);
-          }
-          break;
-        default:
-          break;
-      }
-      const int32_t box = BoxForState(box_state_);
-      app::LogLine(s_, kTag, BoxLogText(box));
-      if (s_.player.coins < BoxPrice(box)) {
-        Warn("铜钱不足，无法继续拔剑");
-        return;
-      }
-      bool answered = false;
-      if (!Draw(box, answered)) return;
-      if (!answered) break;
-      const DrawnSoul outcome = Take();
-      if (outcome == DrawnSoul::kLost) return;
-      if (outcome == DrawnSoul::kTargetFull) {
-        app::LogLine(s_, kTag, bag_.target.name + "剑心满10级了，请重新开始拔剑");
-        return;
-      }
-      if (BagFull()) return;
+      turn = OneTurn();
     }
+    if (turn == Turn::kRunOver) return;
     controls_.SetCaption(kStartDrawCaption);
     app::LogLine(s_, kTag, "拔剑结束");
   }
@@ -127,6 +101,10 @@ class DrawRun {
       return kind.quality != kGoldQuality || !controls_.KeepGoldOut();
     };
   }
+
+  // The coins are the server's word and may never change; what the run paid for its
+  // answered draws is its own, and never passes the budget the user typed.
+  bool BudgetPays(int32_t box) const { return spent_ + BoxPrice(box) <= budget_; }
 
   bool BagFull() {
     if (bag_.count < kSoulBagPlaces) return false;
@@ -148,28 +126,63 @@ class DrawRun {
 
   DrawnSoul Take() { return TakeDrawnSoul(s_, drawn_, bag_, controls_.KeepQuality(), MayTarget()); }
 
-  // One draw from each box; false when the run ends.
-  bool FiveBoxes() {
+  Turn OneTurn() {
+    switch (controls_.DrawMode()) {
+      case kIronOnly:
+        box_state_ = 1;
+        break;
+      case kAllLitMode:
+        if (box_state_ >= kAllLit) {
+          if (const Turn five = FiveBoxes(); five != Turn::kGoOn) return five;
+        } else {
+          box_state_ = AllLitRewrite(box_state_);
+        }
+        break;
+      default:
+        break;
+    }
+    const int32_t box = BoxForState(box_state_);
+    if (!BudgetPays(box)) return Turn::kTurnsOver;
+    app::LogLine(s_, kTag, BoxLogText(box));
+    if (s_.player.coins < BoxPrice(box)) {
+      Warn("铜钱不足，无法继续拔剑");
+      return Turn::kRunOver;
+    }
+    bool answered = false;
+    if (!Draw(box, answered)) return Turn::kRunOver;
+    if (!answered) return Turn::kTurnsOver;
+    const DrawnSoul outcome = Take();
+    if (outcome == DrawnSoul::kLost) return Turn::kRunOver;
+    if (outcome == DrawnSoul::kTargetFull) {
+      app::LogLine(s_, kTag, bag_.target.name + "剑心满10级了，请重新开始拔剑");
+      return Turn::kRunOver;
+    }
+    return BagFull() ? Turn::kRunOver : Turn::kGoOn;
+  }
+
+  // One draw from each box.
+  Turn FiveBoxes() {
     for (int32_t box = 0; box < kBoxCount; ++box) {
+      if (!BudgetPays(box)) return Turn::kTurnsOver;
       if (s_.player.coins < BoxPrice(box)) {
         Warn("铜钱不足，无法继续拔剑");
-        return false;
+        return Turn::kRunOver;
       }
       app::LogLine(s_, kTag, BoxLogText(box));
       bool answered = false;
-      if (!Draw(box, answered)) return false;
-      if (!answered) return true;
+      if (!Draw(box, answered)) return Turn::kRunOver;
+      if (!answered) return Turn::kGoOn;
       // A target filled here does not end the run.
-      if (Take() == DrawnSoul::kLost) return false;
-      if (BagFull()) return false;
+      if (Take() == DrawnSoul::kLost) return Turn::kRunOver;
+      if (BagFull()) return Turn::kRunOver;
     }
-    return true;
+    return Turn::kGoOn;
   }
 
   session::GameSession& s_;
   SwordDrawControls& controls_;
+  const int64_t budget_;
   const int64_t floor_;
-  const int64_t start_coins_;
   int64_t spent_ = 0;
   SoulBag bag_;
   int32_t box_state_ = 0;
@@ -201,20 +214,28 @@ void OnSwordDrawButtonClicked(SwordDrawControls& controls) {
     controls.SetCaption(kStartDrawCaption);
     return;
   }
-  // The pass draws and reads the same souls.
-  if (s.run_state.pass_busy != 0) return;
+  // A pass draws and reads the same souls, and a training shares the answered flag and
+  // the answer slot.
+  if (s.run_state.copper_training_busy != 0) {
+    app::LogLine(s, kTag, "一键铜币培养进行中，请在培养结束后再拔剑");
+    return;
+  }
+  if (s.run_state.pass_busy != 0) {
+    app::LogLine(s, kTag, "挂机中，请在本轮挂机结束后再拔剑");
+    return;
+  }
   if (!engine::FeatureUnlocked(s, "剑心")) {
     Warn("等级太低，还未开通拔剑功能！");
     return;
   }
-  const int64_t floor = s.player.coins - ReadBudget(controls.BudgetText());
-  if (floor < 0) {
+  const int64_t budget = ReadBudget(controls.BudgetText());
+  if (s.player.coins - budget < 0) {
     Warn("铜币不足，重新设置");
     controls.FocusBudget();
     return;
   }
   RunMark mark(s, controls);
-  DrawRun(s, controls, floor).Run();
+  DrawRun(s, controls, budget).Run();
 }
 
 }  // namespace growth

@@ -184,6 +184,7 @@ TEST(CopperTraining, RefusedPressesSendNothing) {
     const char* name;
     std::function<void(Trainer&)> set;
     std::vector<std::string> boxes;
+    std::vector<std::string> lines = {};
   };
   const Case cases[] = {
       {"not in game", [](Trainer& t) { t.a.S().state = 1; }, {}},
@@ -191,7 +192,22 @@ TEST(CopperTraining, RefusedPressesSendNothing) {
        [](Trainer& t) { t.a.SetFeature("根骨", 51); },
        {"等级太低，还未开通根骨培养功能！"}},
       {"no role picked", [](Trainer& t) { t.group.partner.reset(); }, {}},
-      {"inside a pass", [](Trainer& t) { t.a.S().run_state.pass_busy = 1; }, {}},
+      {"inside a pass",
+       [](Trainer& t) { t.a.S().run_state.pass_busy = 1; },
+       {},
+       {"[根骨培养]挂机中，请在本轮挂机结束后再培养"}},
+      {"inside a 一键铜币拔剑 run",
+       [](Trainer& t) { t.a.S().run_state.sword_draw_busy = 1; },
+       {},
+       {"[根骨培养]一键铜币拔剑进行中，请在拔剑结束后再培养"}},
+      // Stopped by a press, the earlier run still waits for its answer.
+      {"inside an earlier run",
+       [](Trainer& t) {
+         t.a.S().run_state.pass_busy = 1;
+         t.a.S().run_state.copper_training_busy = 1;
+       },
+       {},
+       {"[根骨培养]上一次培养还在等待回应，请稍后再开始"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,8 +223,24 @@ TEST(CopperTraining, RefusedPressesSendNothing) {
       boxes.push_back(box.text);
     }
     EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(t.a.Lines({"[根骨培养]"}), c.lines);
     EXPECT_TRUE(t.group.captions.empty());
   }
+}
+
+TEST(CopperTraining, ANewLoginDuringTheRunLeavesTheNewSessionFreeForPasses) {
+  Trainer t;
+  ASSERT_TRUE(t.a.s);
+  t.on_train = [&] {
+    if (t.rounds == 1) session::ReplaceCurrentSession(session::CopySession(t.a.S()));
+  };
+  t.Press();
+  const std::shared_ptr<session::GameSession> now = app::Program().session;
+  ASSERT_NE(now, t.a.s);
+  EXPECT_EQ(now->run_state.pass_busy, 0);
+  EXPECT_EQ(now->run_state.copper_training_busy, 0);
+  EXPECT_EQ(t.a.S().run_state.pass_busy, 0);
+  EXPECT_EQ(t.group.caption, "开始培养");
 }
 
 TEST(CopperTraining, ALostLinkEndsTheRunQuietlyAndFreesTheButton) {

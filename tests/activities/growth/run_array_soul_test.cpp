@@ -150,6 +150,27 @@ TEST(RunArraySoul, TheStackIsFoundAgainByItsPlaceWhenTheListChanges) {
   EXPECT_EQ(a.S().items, (std::vector<ItemEntry>{{777, 6, 1, 0, 0}, {kBone, 10, 2, 0, 0}}));
 }
 
+TEST(RunArraySoul, ABagFilledMidStackIsRefinedAndTheStackGoesOn) {
+  SoulFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a, 2, 0, {{kBone, 8, 5, 0, 0}});
+  // Eleven kept souls: the first summon fills the bag. The count after it finds two souls
+  // below the kept quality, which make room for two more; the next count finds none.
+  const std::string low =
+      "{'array_soul_id':12,'pos':10,'level':1,'skill_id':0},"
+      "{'array_soul_id':12,'pos':11,'level':1,'skill_id':0}";
+  a.Sequence("Array_soul.All_array_soul", {Souls(11), Souls(10, low), Souls(12)});
+  a.Answer("Array_soul.General_call", "{'array_soul_id':12}");
+  RunArraySoul(a.s);
+  EXPECT_EQ(a.Requests(),
+            (std::vector<std::string>{"Array_soul.All_array_soul", "Array_soul.General_call",
+                                      "Array_soul.All_array_soul", "Array_soul.Refine",
+                                      "Array_soul.Refine", "Array_soul.General_call",
+                                      "Array_soul.General_call", "Array_soul.All_array_soul"}));
+  EXPECT_EQ(a.Values("Array_soul.Refine", "pos"), (std::vector<int64_t>{10, 11}));
+  EXPECT_EQ(a.S().items, (std::vector<ItemEntry>{{kBone, 8, 2, 0, 0}}));
+}
+
 TEST(RunArraySoul, ThreeUnansweredSummonsInARowEndTheRun) {
   SoulFixture a;
   ASSERT_TRUE(a.s);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,47 @@ TEST(RunAwakeForge, AnUnansweredInfoForgesNothing) {
   a.Answer("Awake.All_awake", "{'awakes':[]}");
   RunAwakeForge(a.s);
   EXPECT_EQ(a.Requests(), (std::vector<std::string>{"Awake.All_awake", "Awake.Forge_info"}));
+}
+
+// Answers the n-th request of a kind (counted from 1) only when `answered(n)`.
+void AnswerSome(SoulFixture& a, const std::string& key, std::function<bool(int)> answered) {
+  auto seen = std::make_shared<int>(0);
+  a.f.game.On(key,
+              [key, seen, answered](testing::FakeGameServer& g, const testing::ReceivedRequest& r) {
+                if (answered(++*seen)) g.SendToClient(r.client, g.Frame(key, "{}"));
+              });
+}
+
+TEST(RunAwakeForge, ThreeUnansweredForgingsInARowEndTheRun) {
+  struct Case {
+    const char* name;
+    std::function<bool(int)> forge_answered;
+    std::function<bool(int)> finish_answered;
+    size_t forgings;
+  };
+  const Case cases[] = {
+      {"the forging never answered", [](int) { return false; }, [](int) { return true; }, 3},
+      {"the collection never answered", [](int) { return true; }, [](int) { return false; }, 3},
+      // Two silent, one answered, then silent again: the count starts over.
+      {"an answer between", [](int n) { return n == 3; }, [](int) { return true; }, 6},
+      {"every one answered", [](int) { return true; }, [](int) { return true; }, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoulFixture a;
+    ASSERT_TRUE(a.s);
+    a.SetFeature("晓月洞天", 30);
+    a.Setting("自动晓月洞天", true);
+    a.S().counters.awake = 1;
+    a.Answer("Awake.All_awake", "{'awakes':[]}");
+    a.Answer("Awake.Forge_info", "{'double_num':0,'progress':0,'flowers':40}");
+    AnswerSome(a, "Awake.Forge", c.forge_answered);
+    AnswerSome(a, "Awake.Finish", c.finish_answered);
+    RunAwakeForge(a.s);
+    EXPECT_EQ(a.Count("Awake.Forge"), c.forgings);
+    EXPECT_EQ(a.Count("Awake.Finish"), c.forgings);
+    EXPECT_EQ(a.Lines({"[晓月洞天]"}).size(), 2 * c.forgings);
+  }
 }
 
 TEST(RunAwakeForge, ALinkClosedMidRunEndsItQuietly) {

@@ -99,6 +99,28 @@ TEST(RunBaseSkills, AffordableLevels) {
   }
 }
 
+TEST(RunBaseSkills, ACostPast32BitsIsNeverAffordable) {
+  // 2^32 + 10 would read as 10 by its low bits, 2^31 + 10 as a negative number.
+  for (const char* cost : {"4294967306", "2147483658"}) {
+    SCOPED_TRACE(cost);
+    GrowthFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    a.Table("BaseSkillLevelList", std::string("{'4':[4,0,") + cost + "],'5':[5,0,10]}");
+    session::SetSettingIntList(a.S().settings, "基础功伙伴", {1});
+    a.Answer("Skill.Get_all_skills_info",
+             "{'skill_point':500,'base_skills':[" + Entry(1, 3, 3) + "]}");
+    a.Answer("Skill.Add_base_skill_point", "{}");
+    a.Run(RunBaseSkills);
+    EXPECT_EQ(a.Requests(), std::vector<std::string>{"Skill.Get_all_skills_info"});
+    EXPECT_EQ(a.S().player.skill_point, 500);
+    a.S().player.skill_point = 2'000'000'000;
+    const AffordableLevels got = CountAffordableBaseSkillLevels(a.S(), 3, 60);
+    EXPECT_EQ(got.count, 0);
+    EXPECT_EQ(got.points_left, 2'000'000'000);
+  }
+}
+
 TEST(RunBaseSkills, AllAffordableLevelsInOneRequestInTheEntrysOrder) {
   GrowthFixture a;
   ASSERT_TRUE(a.s);

@@ -50,7 +50,8 @@ TEST(RunFreePainting, PaintsWhatTheDayLeaves) {
     int32_t left_after;
   };
   // 4 made leaves -1, which the day change keeps: idle until the next login.
-  const Case cases[] = {{1, 2, 0}, {0, 3, 0}, {3, 0, 0}, {4, 0, -1}};
+  // A count made below zero still leaves only the day's three.
+  const Case cases[] = {{1, 2, 0}, {0, 3, 0}, {3, 0, 0}, {4, 0, -1}, {-100, 3, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paint_num);
     SoulFixture a;

@@ -132,6 +132,28 @@ TEST(RunPartnerTraining, WhatPaysForATraining) {
        {},
        {"[队伍]无法训练，铜币不足"}},
       {"no row for the town", false, 0, 0, "{'1':[1,8,0,5000]}", {2, 3, 4}, {}},
+      // By its low 32 bits the price would read 100, or a negative number.
+      {"a price past 2^32",
+       false,
+       0,
+       1'000'000,
+       "{'1':[1,7,0,4294967396]}",
+       {},
+       {"[队伍]无法训练，铜币不足"}},
+      {"a price past 2^31",
+       false,
+       0,
+       1'000'000,
+       "{'1':[1,7,0,2147483748]}",
+       {},
+       {"[队伍]无法训练，铜币不足"}},
+      {"coins past 2^32 pay it",
+       false,
+       0,
+       4'294'967'396,
+       "{'1':[1,7,0,4294967396]}",
+       {2, 3, 4},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -100,6 +100,23 @@ TEST(RunSoulLock, PointsEqualToTheCostStopTheWalkThere) {
   EXPECT_EQ(a.S().player.soul, 100);
 }
 
+TEST(RunSoulLock, ACostPast32BitsStopsTheWalk) {
+  // 2^32 + 100 would read as 100 by its low bits, 2^31 + 100 as a negative number.
+  for (const int64_t cost : {int64_t{4294967396}, int64_t{2147483748}}) {
+    SCOPED_TRACE(cost);
+    SoulFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a, 250, kPlaced9);
+    a.Table("SoulLockList", R"({'20':[20,3,'龙脉','{\'blocks\':[{\'id\':9,\'soul\':5,)"
+                            R"(\'x\':7,\'y\':8},{\'id\':1,\'soul\':)" +
+                                std::to_string(cost) + R"(,\'x\':1,\'y\':2}]}']})");
+    RunSoulLock(a.s);
+    EXPECT_TRUE(a.Requests().empty());
+    EXPECT_EQ(a.S().responses.soul_lock_stop_cost, cost);
+    EXPECT_EQ(a.S().player.soul, 250);
+  }
+}
+
 TEST(RunSoulLock, UnlocksWhileThePointsExceedTheCostThenSavesTheWholeBoard) {
   SoulFixture a;
   ASSERT_TRUE(a.s);

@@ -56,6 +56,8 @@ TEST(RunSwordDivination, DivinesUntilTheValueReaches90) {
       {"85 and 10", 0, 85, {"{'num':10}", "{'num':10}"}, 1, 95},
       {"two below 90", 0, 10, {"{'num':20}", "{'num':30}"}, 2, 60},
       {"one left of two", 1, 10, {"{'num':20}", "{'num':30}"}, 1, 30},
+      // A count made below zero still leaves only the day's two.
+      {"-100 made", -100, 10, {"{'num':1}", "{'num':1}", "{'num':1}", "{'num':1}"}, 2, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -178,6 +178,7 @@ TEST(RunSwordSoul, WhatEndsTheDraws) {
     std::string move;
     size_t draws;
     std::string last_line;
+    int free_num = 3;
   };
   std::vector<std::string> nineteen;
   for (int pos = 0; pos < 19; ++pos) nineteen.push_back(Soul(pos, 301, 12));
@@ -185,13 +186,15 @@ TEST(RunSwordSoul, WhatEndsTheDraws) {
       {"the target full", {Soul(0, 301, 9)}, Moved(10), 1, "[剑心]龙泉剑心满10级了"},
       {"the bag full", nineteen, Moved(1), 1, "[剑心]剑心背包满了，无法拔剑"},
       {"the free draws used", {Soul(0, 301, 2)}, Moved(3), 3, "[剑心]不符合品质,被龙泉吞噬"},
+      // The day grants six, whatever count the answer gives.
+      {"the day's six used", {Soul(0, 301, 2)}, Moved(3), 6, "[剑心]不符合品质,被龙泉吞噬", 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SoulFixture a;
     ASSERT_TRUE(a.s);
     Arm(a, 1);
-    a.Answer("Sword_soul.Get_info", Info(c.souls, 3, 1));
+    a.Answer("Sword_soul.Get_info", Info(c.souls, c.free_num, 1));
     a.Answer("Sword_soul.Draw", Drawn(19, 101, 1));
     a.Answer("Sword_soul.Move", c.move);
     RunSwordSoul(a.s);

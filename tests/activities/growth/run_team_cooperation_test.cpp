@@ -116,6 +116,25 @@ TEST(RunTeamCooperation, HowFarATypeRises) {
   }
 }
 
+TEST(RunTeamCooperation, ACostPast32BitsIsNeverPaid) {
+  // 2^32 + 100 would read as 100 by its low bits, 2^31 + 100 as a negative number.
+  for (const char* cost : {"4294967396", "2147483748"}) {
+    SCOPED_TRACE(cost);
+    GrowthFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a, 60);
+    Play(a);
+    a.Table("TeamCooperateLevelList", std::string("{'8':[8,0,") + cost + "],'9':[9,0,900]}");
+    a.Answer("Role.Get_team_cooperate", Levels(7));
+    a.S().responses.team_cooperate = testing::Json(Levels(7));
+    a.S().player.friend_point = 5000;
+    a.Run(RunTeamCooperation);
+    EXPECT_TRUE(a.Requests().empty());
+    EXPECT_TRUE(a.Lines({"[队伍]"}).empty());
+    EXPECT_EQ(a.S().player.friend_point, 5000);
+  }
+}
+
 TEST(RunTeamCooperation, WithoutLevelsItAsksOnceAndStopsWhenNoneCome) {
   GrowthFixture a;
   ASSERT_TRUE(a.s);
