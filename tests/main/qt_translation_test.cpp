@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -39,6 +40,14 @@ TEST(QtTranslation, StandardButtonsAndTheFileDialogReadChinese) {
       << ButtonText(box, QMessageBox::Yes).toStdString();
   EXPECT_TRUE(ButtonText(box, QMessageBox::No).startsWith(QStringLiteral("否")))
       << ButtonText(box, QMessageBox::No).toStdString();
+  // With PV_PANEL_SHOTS set to a folder, the box and the dialog are saved there to be seen.
+  const QString shots = qEnvironmentVariable("PV_PANEL_SHOTS");
+  if (!shots.isEmpty()) {
+    box.show();
+    QCoreApplication::processEvents();
+    box.grab().save(QDir(shots).filePath(QStringLiteral("message-box-buttons.png")));
+    box.hide();
+  }
 
   QFileDialog dialog(nullptr, QStringLiteral("载入脚本"), QDir::tempPath(),
                      QStringLiteral("脚本文件(*.ini)"));
@@ -55,6 +64,11 @@ TEST(QtTranslation, StandardButtonsAndTheFileDialogReadChinese) {
   EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), LabelText(dialog, "lookInLabel"));
   const QString accept = dialog.labelText(QFileDialog::Accept);
   EXPECT_TRUE(accept.startsWith(QStringLiteral("打开"))) << accept.toStdString();
+  if (!shots.isEmpty()) {
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.grab().save(QDir(shots).filePath(QStringLiteral("file-dialog-labels.png")));
+  }
 }
 
 TEST(QtTranslation, AMissingTranslationIsToldOnceAndTheProgramGoesOn) {

@@ -19,6 +19,7 @@
 
 #include "app/log_writer.h"
 #include "app/program_context.h"
+#include "shots.h"
 #include "window_fixture.h"
 
 namespace ui {
@@ -93,6 +94,7 @@ TEST(LogBox, TheNewestLineStaysWholeAndTheGroupKeepsItsHeight) {
   l.ExpectNewestLineWhole("the speed warning shown");
   l.Add(1, "速度");
   l.ExpectNewestLineWhole("a line after the speed warning");
+  SaveShot(l.w.window, "log-box-speed-warning.png");
 
   // The ad frame above the tabs.
   l.w.program.context().globals.ad_texts = {"新版本上线，欢迎体验"};
@@ -100,6 +102,7 @@ TEST(LogBox, TheNewestLineStaysWholeAndTheGroupKeepsItsHeight) {
   Pump();
   ASSERT_TRUE(l.w.Find<QWidget>("广告外形框")->isVisible());
   l.ExpectNewestLineWhole("the ad frame shown");
+  SaveShot(l.w.window, "log-box-ad-frame.png");
 
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
@@ -120,6 +123,7 @@ TEST(LogBox, TheNewestLineStaysWholeAndTheGroupKeepsItsHeight) {
   l.w.window.resize(926, 680);
   Pump();
   l.ExpectNewestLineWhole("the window back at its own width");
+  SaveShot(l.w.window, "log-box-last-tab.png");
 }
 
 TEST(LogBox, ALineScrolledToByTheUserStaysWhenTheWindowChanges) {

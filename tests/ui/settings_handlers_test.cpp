@@ -17,6 +17,7 @@
 #include "road/account_settings.h"
 #include "session/settings_access.h"
 #include "ui/settings_binding.h"
+#include "ui/shots.h"
 #include "ui/window_fixture.h"
 
 namespace ui {
@@ -166,6 +167,7 @@ TEST(SettingsHandlers, TheScriptDialogOpensInTheSettingFolderWithItsColumnsReada
       }
       EXPECT_LE(header->length(), view->viewport()->width());
     }
+    SaveShot(*dialog, "script-dialog.png");
     dialog->reject();
   });
   EXPECT_TRUE(ChooseScriptFile(&w.window).isEmpty());

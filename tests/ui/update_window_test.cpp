@@ -22,6 +22,7 @@
 #include "support/fake_update_service.h"
 #include "support/fake_web_server.h"
 #include "ui/readable_checks.h"
+#include "ui/shots.h"
 #include "ui/window_fixture.h"
 #include "ui/window_hooks.h"
 #include "updater/process_control.h"
@@ -176,6 +177,7 @@ TEST_F(UpdateFixture, ANewerDataFileIsListedDownloadedAndPutInPlace) {
   EXPECT_EQ(Find<QProgressBar>(*w, "当前进度")->value(), 400);
   EXPECT_EQ(qt_ui.boxes, std::vector<std::string>{"提示|下载完毕!"});
   EXPECT_EQ(Find<QLabel>(*w, "当前状态")->text(), QStringLiteral("更新完毕"));
+  SaveShot(*w, "update-window-done.png");
   EXPECT_EQ(Find<QPushButton>(*w, "取消更新按钮")->text(), QStringLiteral("完成"));
   EXPECT_TRUE(process_calls.empty());
 }
@@ -214,6 +216,7 @@ TEST_F(UpdateFixture, DownloadsThatFailedAreCountedNeverToldAsFinished) {
     EXPECT_EQ(item->toolTip(3), item->text(3));
   }
   ExpectColumnsVisible(list);
+  SaveShot(*w, "update-window-failed.png");
 }
 
 TEST_F(UpdateFixture, HiddenNotesLeaveNothingCutAtTheShortWindowsEdge) {
@@ -233,6 +236,7 @@ TEST_F(UpdateFixture, HiddenNotesLeaveNothingCutAtTheShortWindowsEdge) {
   EXPECT_FALSE(notes_box->isVisibleTo(w.get()));
   EXPECT_FALSE(Find<QLabel>(*w, "标签2")->isVisibleTo(w.get()));
   ExpectNothingCut(*w);
+  SaveShot(*w, "update-window-collapsed.png");
   // Also with a failure's text in the list and the status line.
   Download(*w);
   ExpectNothingCut(*w);
