@@ -20,6 +20,7 @@
 #include "app/log_writer.h"
 #include "app/program_context.h"
 #include "shots.h"
+#include "ui/skin.h"
 #include "window_fixture.h"
 
 namespace ui {
@@ -75,7 +76,16 @@ struct LogBoxWindow {
   int added = 0;
 };
 
-TEST(LogBox, TheNewestLineStaysWholeAndTheGroupKeepsItsHeight) {
+// In either skin state: the skin's frames and titles take their own room.
+class LogBoxInSkin : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) AttachSkin();
+  }
+  void TearDown() override { DetachSkin(); }
+};
+
+TEST_P(LogBoxInSkin, TheNewestLineStaysWholeAndTheGroupKeepsItsHeight) {
   LogBoxWindow l;
   ASSERT_NE(l.group, nullptr);
   l.group_height = l.group->height();
@@ -123,8 +133,13 @@ TEST(LogBox, TheNewestLineStaysWholeAndTheGroupKeepsItsHeight) {
   l.w.window.resize(926, 680);
   Pump();
   l.ExpectNewestLineWhole("the window back at its own width");
-  SaveShot(l.w.window, "log-box-last-tab.png");
+  SaveShot(l.w.window, GetParam() ? "log-box-last-tab-skin.png" : "log-box-last-tab.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSkinStates, LogBoxInSkin, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Skin" : "NoSkin");
+                         });
 
 TEST(LogBox, ALineScrolledToByTheUserStaysWhenTheWindowChanges) {
   LogBoxWindow l;
