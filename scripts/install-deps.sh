@@ -17,6 +17,8 @@ packages=(
   openssl
   # Every caption and log line is Chinese; without such a font they are drawn as boxes.
   fonts-wqy-microhei
+  # Qt's own texts (standard buttons, the file dialog) in Chinese like the rest.
+  qt6-translations-l10n
 )
 
 # Each argument names a further list, one package a line ('#' starts a comment), for the

@@ -71,8 +71,8 @@ void CountDownListColumn(std::string_view list, int column) {
   const int rows = ui.ListRowCount(list);
   for (int row = 0; row < rows; ++row) {
     const std::string cell = ui.ListCellText(list, row, column);
-    if (cell.empty()) continue;
-    ui.SetListCellText(list, row, column, cell == "00:00:00" ? "" : DecrementClockText(cell));
+    if (cell.empty() || cell == "00:00:00") continue;
+    ui.SetListCellText(list, row, column, DecrementClockText(cell));
   }
 }
 

@@ -26,8 +26,8 @@ std::string ConvertClockText(long long seconds);
 
 // A label's clock text one second less, unless it is empty or "00:00:00".
 void CountDownLabel(std::string_view label);
-// Every cell of a list column one second less; "00:00:00" becomes empty, an empty
-// cell stays empty.
+// Every cell of a list column one second less; "00:00:00" stays, as a free queue's
+// time reads, and an empty cell stays empty.
 void CountDownListColumn(std::string_view list, int column);
 
 // The clock text one second less; a text of fewer than three parts gives "00:00:00".

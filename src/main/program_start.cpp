@@ -8,6 +8,7 @@
 #include "browser/engine_flags.h"
 #include "engine/event_schedule.h"
 #include "handlers/register_handlers.h"
+#include "main/qt_translation.h"
 #include "main/startup_notes.h"
 #include "platform/services.h"
 #include "platform/shutdown.h"
@@ -91,5 +92,6 @@ int ProgramStart(int argc, char** argv) {
   browser::PrepareEngineFlags();
   QApplication application(argc, argv);
   WarnWithoutChineseFont();
+  const std::unique_ptr<QTranslator> qt_texts = InstallQtChineseTranslation(QtTranslationsFolder());
   return RunProgram(QCoreApplication::applicationDirPath().toStdString());
 }

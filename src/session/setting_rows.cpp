@@ -156,6 +156,10 @@ std::vector<SettingRow> BuildRows() {
       {"拦截排除本帮", K::kBool, 0, "真", "设置_拦截排除本帮框", B::kTick, false},
       {"自动战术切换", K::kBool, 0, "假", "设置_战术切换框", B::kTick, false},
       {"战术设置", K::kTactics, 0, "{  }", "设置_战术列表框", B::kTactics, false},
+      // The battlefield's mine choice (0 any mine) and its attack switch, kept with the
+      // account's other settings so that a choice survives the next login.
+      {"跨服战场矿点", K::kInt, 0, "0", "设置_跨服战场矿点框", B::kIndex, false},
+      {"跨服战场主动PK", K::kBool, 0, "假", "设置_跨服战场主动PK框", B::kTick, false},
   };
 }
 

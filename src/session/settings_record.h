@@ -29,9 +29,6 @@ struct SettingsRecord {
   // The file's 战术设置 text when it did not parse: written back unchanged while the
   // table stays without a value, so that a hand-edit slip does not wipe every set-up.
   std::string tactics_unparsed;
-  // Keyless; nothing writes them.
-  int32_t battlefield_mine = 0;  // above 0: only the mine of that index
-  bool battlefield_attack = false;
 };
 
 // The value of a row before anything was loaded.
@@ -47,8 +44,7 @@ std::string EncodeSettingValue(const SettingValue& value);
 // What a missing key reads as.
 SettingValue DefaultSettingValue(const SettingRow& row);
 
-// Every row and the two 热键 values at their table defaults; the path and the
-// keyless fields stay.
+// Every row and the two 热键 values at their table defaults; the path stays.
 void ApplySettingDefaults(SettingsRecord& record);
 
 }  // namespace session

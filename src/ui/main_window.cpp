@@ -1,14 +1,18 @@
 #include "ui/main_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTreeWidget>
+#include <cmath>
 
 #include "activities/growth/run_sword_divination.h"
 #include "app/log_writer.h"
@@ -20,6 +24,7 @@
 #include "ui/panel_controls.h"
 #include "ui/panel_wiring.h"
 #include "ui/program_font.h"
+#include "ui/qt_ui_services.h"
 #include "ui/road_controls.h"
 #include "ui/settings_handlers.h"
 #include "ui/skin.h"
@@ -62,7 +67,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr int kLogLinesShown = 5;
+// Log lines the box shows whole above the empty line after the newest one.
+constexpr int kLogLinesShown = 6;
 
 void SetColumnWidths(QTreeWidget* tree, std::initializer_list<int> widths) {
   // A stretched last column would count the list's free room as a column's width.
@@ -79,6 +85,40 @@ std::unique_ptr<platform::ProgramTimer> MakeTimer(Handler handler) {
 
 void RunHook(const std::function<void()>& hook) {
   if (hook) hook();
+}
+
+// The log's text keeps its side margins but barely any above and below: the window's
+// height has no room to spare for them.
+void TrimLogMargins(QTextDocument& log) {
+  QTextFrameFormat root = log.rootFrame()->frameFormat();
+  root.setTopMargin(1);
+  root.setBottomMargin(1);
+  log.rootFrame()->setFrameFormat(root);
+}
+
+// The box's height for `lines` log lines and the empty one after the newest, as the box
+// lays the log's runs out: their font, not the box's, sets the height of a line.
+int LogBoxHeight(const QTextEdit& log, int lines) {
+  QTextEdit sample;
+  sample.setFont(log.font());
+  sample.setLineWrapMode(QTextEdit::NoWrap);
+  sample.document()->rootFrame()->setFrameFormat(log.document()->rootFrame()->frameFormat());
+  for (int i = 0; i < lines; ++i) AppendRun(sample, "=>[系统]挂机\r\n", platform::LogFont{});
+  const qreal text = sample.document()->documentLayout()->documentSize().height();
+  return static_cast<int>(std::ceil(text)) + 2 * log.frameWidth();
+}
+
+// While the user has not scrolled up, the box keeps its newest line in view when it is
+// resized or its text grows: without this a shrinking box keeps its top line instead.
+void FollowNewestLine(QTextEdit& box) {
+  QScrollBar* bar = box.verticalScrollBar();
+  auto at_bottom = std::make_shared<bool>(true);
+  QObject::connect(bar, &QScrollBar::valueChanged, &box,
+                   [bar, at_bottom](int value) { *at_bottom = value >= bar->maximum(); });
+  // Emitted before the slider bounds its old value to the new range.
+  QObject::connect(bar, &QScrollBar::rangeChanged, &box, [bar, at_bottom](int, int maximum) {
+    if (*at_bottom) bar->setValue(maximum);
+  });
 }
 
 }  // namespace
@@ -113,12 +153,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), forms_(std::make_
   f.window.广告外形框->hide();
   // It shows the server id and the portal's player name: text from outside, never markup.
   f.window.日志标签->setTextFormat(Qt::PlainText);
-  // The log box shows its last five lines whole, however tight the window is; below
-  // them lies the empty line after the newest one.
+  // The log group keeps one height whatever the tab page or the ad frame asks for, and
+  // its box follows the newest line whole.
   QTextEdit* log = f.window.日志框;
-  log->setMinimumHeight((kLogLinesShown + 1) * log->fontMetrics().lineSpacing() +
-                        2 * static_cast<int>(log->document()->documentMargin()) +
-                        2 * log->frameWidth());
+  TrimLogMargins(*log->document());
+  log->setFixedHeight(LogBoxHeight(*log, kLogLinesShown));
+  f.window.日志分组框->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  FollowNewestLine(*log);
   // Eleven titles side by side at the window's width, in either skin state: the tabs
   // take the same small padding whatever style draws them.
   Tabs()->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
@@ -164,7 +205,11 @@ QLabel* MainWindow::LogLabel() const { return forms_->window.日志标签; }
 QTabWidget* MainWindow::Tabs() const { return forms_->window.高级选择夹1; }
 QPushButton* MainWindow::SkinButton() const { return forms_->other.皮肤按钮; }
 
-void MainWindow::OnClearLogClicked() { LogBox()->clear(); }
+void MainWindow::OnClearLogClicked() {
+  LogBox()->clear();
+  // Clearing starts the text afresh, with the default margins.
+  TrimLogMargins(*LogBox()->document());
+}
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);

@@ -1,5 +1,6 @@
 #include "ui/road_controls.h"
 
+#include <QApplication>
 #include <QStyle>
 
 #include "ui/toolbar_commands.h"
@@ -35,6 +36,13 @@ QToolBar* BuildTopToolbar(QMainWindow& window) {
   items.at(1)->setToolTip(QStringLiteral("登录游戏"));
   items.at(kReloginItem)->setEnabled(false);
   return bar;
+}
+
+void SetStartStopCaption(QAction& button, const QString& caption) {
+  button.setText(caption);
+  const bool on = caption == QStringLiteral("停止挂机");
+  button.setIcon(
+      QApplication::style()->standardIcon(on ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
 }
 
 QAction* TopToolbarItem(const QMainWindow& window, int index) {

@@ -25,4 +25,8 @@ QToolBar* BuildTopToolbar(QMainWindow& window);
 // Item `index` of the window's 顶部工具条; null when there is none.
 QAction* TopToolbarItem(const QMainWindow& window, int index);
 
+// The start/stop button's caption, with the picture that goes with it: a play sign on
+// "开始挂机", a stop sign on "停止挂机".
+void SetStartStopCaption(QAction& button, const QString& caption);
+
 }  // namespace ui

@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTreeView>
 #include <memory>
 
 #include "app/log_writer.h"
@@ -63,13 +65,33 @@ void OnBattleSpeedSliderMoved(const QWidget& root) {
   session::WriteAccountSetting(*s, "战斗速度");
 }
 
+std::unique_ptr<QFileDialog> MakeScriptDialog(QWidget* parent, const QString& folder) {
+  auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("载入脚本"), folder,
+                                              QStringLiteral("脚本文件(*.ini)"));
+  dialog->setObjectName(QStringLiteral("脚本对话框"));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  // Qt's own dialog, in Chinese like the program, whatever the desktop's.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setViewMode(QFileDialog::Detail);
+  // Room for a nickname's percent-encoded file name beside the size, kind and date.
+  dialog->resize(860, 460);
+  if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  return dialog;
+}
+
 QString ChooseScriptFile(QWidget* parent) {
-  QFileDialog dialog(parent, QStringLiteral("载入脚本"), QString(),
-                     QStringLiteral("脚本文件(*.ini)"));
-  dialog.setObjectName(QStringLiteral("脚本对话框"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  // The account files live in Setting beside the program.
+  const QString folder = app::HasProgram()
+                             ? QString::fromStdString((app::Program().run_dir / "Setting").string())
+                             : QString();
+  const std::unique_ptr<QFileDialog> dialog = MakeScriptDialog(parent, folder);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().constFirst();
 }
 
 void OnLoadScriptClicked(QWidget& root, const ScriptFileChooser& choose) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -20,7 +22,9 @@ void OnBattleSpeedSliderMoved(const QWidget& root);
 
 // Asks for a settings file; an empty text is a cancel.
 using ScriptFileChooser = std::function<QString(QWidget* parent)>;
-// The chooser of 载入脚本按钮: the file dialog 脚本对话框 for "*.ini" files.
+// The file dialog 脚本对话框 for "*.ini" files, opening in `folder`.
+std::unique_ptr<QFileDialog> MakeScriptDialog(QWidget* parent, const QString& folder);
+// The chooser of 载入脚本按钮: 脚本对话框 in the program's Setting folder.
 QString ChooseScriptFile(QWidget* parent);
 
 // 载入脚本按钮: only in states 2 and 3 (else the box "请登录完游戏后再加载"); the

@@ -9,6 +9,7 @@
 #include "road/account_settings.h"
 #include "road/refresh_info.h"
 #include "road/relogin.h"
+#include "ui/road_controls.h"
 #include "ui/settings_binding.h"
 #include "ui/window_hooks.h"
 
@@ -61,7 +62,7 @@ void OnStartStopCommand(QAction& button) {
   if (!session) return;
   if (button.text() == QStringLiteral("开始挂机")) {
     if (Refused(kStartRefusals, session->state)) return;
-    button.setText(QStringLiteral("停止挂机"));
+    SetStartStopCaption(button, QStringLiteral("停止挂机"));
     app::LogLine(*session, "[帐号]", "开始挂机");
     session->state = 3;
     session->timers.pass_countdown = 0;
@@ -70,7 +71,7 @@ void OnStartStopCommand(QAction& button) {
     RunHook(Hooks().auto_play_timer);
     return;
   }
-  button.setText(QStringLiteral("开始挂机"));
+  SetStartStopCaption(button, QStringLiteral("开始挂机"));
   app::LogLine(*session, "[帐号]", "结束挂机");
   if (session->state == 3) session->state = 2;
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -54,9 +55,14 @@ UpdateWindow::UpdateWindow(QWidget* owner, std::filesystem::path run_dir, std::s
   connect(form_->取消更新按钮, &QPushButton::clicked, this, &UpdateWindow::OnCancelUpdateClicked);
   connect(form_->删除旧版框, &QCheckBox::clicked, this, &UpdateWindow::OnDeleteOldVersionClicked);
   connect(&progress_timer_, &QTimer::timeout, this, &UpdateWindow::OnUpdateProgressTimer);
-  form_->文件列表框->setColumnWidth(kNameColumn, 110);
-  form_->文件列表框->setColumnWidth(kSizeColumn, 60);
-  form_->文件列表框->setColumnWidth(kForcedColumn, 60);
+  // The status column takes what the others leave; a text longer than that is read
+  // whole in the cell's tooltip.
+  QTreeWidget* list = form_->文件列表框;
+  list->header()->setStretchLastSection(true);
+  list->setColumnWidth(kNameColumn, 100);
+  list->setColumnWidth(kSizeColumn, 46);
+  list->setColumnWidth(kForcedColumn, 60);
+  ShowNotes(false);
 }
 
 UpdateWindow::~UpdateWindow() { StopWorker(); }
@@ -108,6 +114,7 @@ bool UpdateWindow::OnUpdateWindowCreated() {
   if (form_->更新内容按钮->text() == QStringLiteral("更新内容")) {
     form_->更新内容按钮->setText(QStringLiteral("隐藏内容"));
     resize(width(), height() + kNotesHeight);
+    ShowNotes(true);
   }
   form_->开始更新按钮->setEnabled(true);
   form_->更新内容按钮->setEnabled(true);
@@ -119,10 +126,18 @@ void UpdateWindow::OnUpdateNotesClicked() {
   if (form_->更新内容按钮->text() == QStringLiteral("更新内容")) {
     form_->更新内容按钮->setText(QStringLiteral("隐藏内容"));
     resize(width(), height() + kNotesHeight);
+    ShowNotes(true);
   } else {
     form_->更新内容按钮->setText(QStringLiteral("更新内容"));
     resize(width(), height() - kNotesHeight);
+    ShowNotes(false);
   }
+}
+
+void UpdateWindow::ShowNotes(bool shown) {
+  // The short window ends above the notes: shown there they would be cut at its edge.
+  form_->标签2->setVisible(shown);
+  form_->更新内容编辑框->setVisible(shown);
 }
 
 void UpdateWindow::OnStartUpdateClicked() {
@@ -222,14 +237,21 @@ void UpdateWindow::OnFileFinished(int index, bool ok, const QString& problem) {
 void UpdateWindow::OnAllFinished() {
   progress_timer_.stop();
   StopWorker();
-  form_->当前状态->setText(QStringLiteral("下载完毕!"));
-  std::string text = "下载完毕!";
-  if (!failed_.empty()) {
-    text += "\r\n以下文件未能更新，原文件保留：";
+  const size_t total = check_.update_list.size();
+  if (failed_.empty()) {
+    form_->当前状态->setText(QStringLiteral("下载完毕!"));
+    platform::Ui().ShowMessageBox("提示", "下载完毕!", platform::MessageIcon::Information);
+    form_->当前状态->setText(QStringLiteral("更新完毕"));
+  } else {
+    // A failure is never told as a finished download.
+    const std::string count =
+        std::to_string(failed_.size()) + "个文件下载失败（共" + std::to_string(total) + "个）";
+    form_->当前状态->setText(Q(count + "!"));
+    std::string text = count + "，原文件保留：";
     for (const std::string& name : failed_) text += "\r\n" + name;
+    platform::Ui().ShowMessageBox("提示", text, platform::MessageIcon::Warning);
+    form_->当前状态->setText(Q("更新未完成，" + count));
   }
-  platform::Ui().ShowMessageBox("提示", text, platform::MessageIcon::Information);
-  form_->当前状态->setText(QStringLiteral("更新完毕"));
   form_->取消更新按钮->setText(QStringLiteral("完成"));
   if (!new_program_name_.empty()) {
     const std::string program = (run_dir_ / new_program_name_).string();
@@ -286,7 +308,10 @@ void UpdateWindow::SetRowStatus(const std::string& name, const QString& status) 
   QTreeWidget* list = form_->文件列表框;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = list->topLevelItem(i);
-    if (item->text(kNameColumn) == Q(name)) item->setText(kStatusColumn, status);
+    if (item->text(kNameColumn) == Q(name)) {
+      item->setText(kStatusColumn, status);
+      item->setToolTip(kStatusColumn, status);
+    }
   }
 }
 

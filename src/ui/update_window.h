@@ -59,6 +59,8 @@ class UpdateWindow final : public QDialog {
   // Stops the worker and waits for it; nothing it sent afterwards is looked at.
   void StopWorker();
   void Close();
+  // 标签2 and the notes box, below the short window's edge.
+  void ShowNotes(bool shown);
   void SetRowStatus(const std::string& name, const QString& status);
   QString Caption(const char* tail) const;
 

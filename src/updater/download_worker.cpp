@@ -83,6 +83,7 @@ void DownloadWorker::StartNext() {
   emit FileStarted(index_);
   expected_ = job.expected_size > 0 ? job.expected_size : 0;
   written_ = 0;
+  dropped_ = 0;
   failure_.clear();
   if (job.target_name == running_name_) {
     EndFile(QStringLiteral("不能替换正在运行的程序"));
@@ -116,11 +117,15 @@ void DownloadWorker::StartNext() {
 void DownloadWorker::OnMetaData() {
   const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status >= 300 && status < 400) return;  // a redirect being followed
-  QString problem;
   if (status < 200 || status >= 300) {
-    problem = QStringLiteral("服务器回应 %1").arg(status);
-  } else if (const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-             length.isValid()) {
+    // The reply ends with the server's error by itself; aborting it as well would have Qt
+    // report a second error for the same reply.
+    if (failure_.isEmpty()) failure_ = QStringLiteral("服务器回应 %1").arg(status);
+    return;
+  }
+  QString problem;
+  if (const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+      length.isValid()) {
     const qint64 announced = length.toLongLong();
     if (expected_ == 0 && announced > 0 && announced <= kMaxDownloadBytes) expected_ = announced;
     if (announced != expected_) problem = QStringLiteral("大小不符");
@@ -132,8 +137,16 @@ void DownloadWorker::OnMetaData() {
 }
 
 void DownloadWorker::OnReadyRead() {
-  if (reply_ == nullptr || !failure_.isEmpty()) return;
+  // An aborted reply is closed: nothing more to read.
+  if (reply_ == nullptr || !reply_->isReadable()) return;
   const QByteArray chunk = reply_->readAll();
+  if (!failure_.isEmpty()) {
+    // An error page is dropped as it comes; only one past any download's bound is cut
+    // off, as cutting one that has arrived whole draws Qt's warning of a second error.
+    dropped_ += chunk.size();
+    if (dropped_ > kMaxDownloadBytes) reply_->abort();
+    return;
+  }
   const int64_t limit = expected_ > 0 ? expected_ : kMaxDownloadBytes;
   if (written_ + chunk.size() > limit) {
     failure_ = QStringLiteral("大小不符");

@@ -74,7 +74,8 @@ class DownloadWorker final : public QObject {
   int index_ = -1;
   int64_t expected_ = 0;
   int64_t written_ = 0;
-  QString failure_;  // set while the current reply is being stopped for a reason
+  int64_t dropped_ = 0;  // bytes of an error page read and thrown away
+  QString failure_;      // set while the current reply is being stopped for a reason
   bool aborted_ = false;
 };
 

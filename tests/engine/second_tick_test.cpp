@@ -156,15 +156,18 @@ TEST(OnRunSecondTick, LetsTheCountdownLabelsCountDownOncePerTick) {
   EXPECT_EQ(labels["练功时间"], "00:00:00");
   EXPECT_EQ(labels["扫荡时间"], "00:59:59");
   EXPECT_EQ(labels["黑市刷新时间"], "00:00:00") << "not clock text";
-  EXPECT_EQ(t.ui.lists[kStrengthenList], (std::vector<std::vector<std::string>>{
-                                             {"1", "00:00:01"}, {"2", ""}, {"3", ""}, {"4"}}));
+  // A free queue keeps its clock text; the list never shows a blank time for it.
+  EXPECT_EQ(t.ui.lists[kStrengthenList],
+            (std::vector<std::vector<std::string>>{
+                {"1", "00:00:01"}, {"2", ""}, {"3", "00:00:00"}, {"4"}}));
   t.clock.Advance(2000);
   EXPECT_EQ(labels["练功时间"], "00:00:00") << "stays at zero";
   EXPECT_EQ(labels["体力时间"], "") << "an empty label stays empty";
   EXPECT_EQ(labels["挂机时间"], "00:00:00");
   EXPECT_EQ(labels["扫荡时间"], "00:59:57");
   EXPECT_EQ(t.ui.lists[kStrengthenList],
-            (std::vector<std::vector<std::string>>{{"1", ""}, {"2", ""}, {"3", ""}, {"4"}}));
+            (std::vector<std::vector<std::string>>{
+                {"1", "00:00:00"}, {"2", ""}, {"3", "00:00:00"}, {"4"}}));
   for (const char* label : kCountdownLabels) {
     if (!labels.count(label)) {
       EXPECT_EQ(t.ui.LabelText(label), "") << label;

@@ -141,8 +141,9 @@ TEST(GrowthRoad, After开始挂机TheLogBoxShowsTheGrowthOfThePass) {
                               "[装备]强化成功!"}),
             "")
       << r.Log();
-  // The free queue shows no time once a tick has passed; then the two hours it took.
-  EXPECT_EQ(queue_before, "");
+  // The free queue shows its clock text, also once a tick has passed; then the two hours
+  // it took.
+  EXPECT_EQ(queue_before, "00:00:00");
   EXPECT_EQ(QueueText(r).substr(0, 4), "01:5") << QueueText(r);
   ASSERT_FALSE(s.items.empty());
   EXPECT_EQ(s.items[0].strengthen_level, 8);

@@ -6,6 +6,7 @@
 
 #include "protocol/json_value.h"
 #include "session/game_session.h"
+#include "session/settings_access.h"
 
 namespace session {
 namespace {
@@ -63,8 +64,8 @@ const std::vector<NumberField>& NumberFields() {
        [](const GameSession& s) { return s.events.twin_dragons.leader_pid; }},
       {"cross_login.sid", [](const GameSession& s) { return s.events.cross_login.sid; }},
       {"panning.wear", [](const GameSession& s) { return s.events.panning.wear; }},
-      {"settings.battlefield_mine",
-       [](const GameSession& s) { return s.settings.battlefield_mine; }},
+      {"settings.跨服战场矿点",
+       [](const GameSession& s) { return SettingInt(s.settings, "跨服战场矿点"); }},
   };
   return fields;
 }

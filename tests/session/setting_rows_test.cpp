@@ -10,18 +10,45 @@
 namespace session {
 namespace {
 
-TEST(SettingRows, TableHas145RowsWithUniqueKeys) {
+TEST(SettingRows, TableHasTheSections145RowsThenTheBattlefieldsTwoWithUniqueKeys) {
   const auto& rows = BasicSettingRows();
-  ASSERT_EQ(rows.size(), 145u);
+  ASSERT_EQ(rows.size(), 147u);
   std::set<std::string_view> keys;
   for (const SettingRow& row : rows) EXPECT_TRUE(keys.insert(row.key).second) << row.key;
   EXPECT_EQ(rows.front().key, "自动重连");
-  EXPECT_EQ(rows.back().key, "战术设置");
+  EXPECT_EQ(rows[144].key, "战术设置");
+  // After the section's own keys, so that a file written from scratch keeps their order.
+  EXPECT_EQ(rows[145].key, "跨服战场矿点");
+  EXPECT_EQ(rows[146].key, "跨服战场主动PK");
+}
+
+TEST(SettingRows, TheBattlefieldChoicesAreBoundToTheirControls) {
+  struct Case {
+    std::string_view key;
+    SettingKind kind;
+    std::string_view default_text;
+    std::string_view control;
+    SettingBinding binding;
+  };
+  const Case cases[] = {
+      {"跨服战场矿点", SettingKind::kInt, "0", "设置_跨服战场矿点框", SettingBinding::kIndex},
+      {"跨服战场主动PK", SettingKind::kBool, "假", "设置_跨服战场主动PK框", SettingBinding::kTick},
+  };
+  for (const Case& c : cases) {
+    const int index = SettingRowIndex(c.key);
+    ASSERT_GE(index, 0) << c.key;
+    const SettingRow& row = BasicSettingRows()[static_cast<size_t>(index)];
+    EXPECT_EQ(row.kind, c.kind) << c.key;
+    EXPECT_EQ(row.default_text, c.default_text) << c.key;
+    EXPECT_EQ(row.control, c.control) << c.key;
+    EXPECT_EQ(row.binding, c.binding) << c.key;
+    EXPECT_FALSE(row.written_at_once) << c.key;
+  }
 }
 
 TEST(SettingRows, RowsOfEachKindAsTheSectionLists) {
   const std::map<SettingKind, int> expected = {
-      {SettingKind::kBool, 91},   {SettingKind::kInt, 32},    {SettingKind::kInt64, 1},
+      {SettingKind::kBool, 92},   {SettingKind::kInt, 33},    {SettingKind::kInt64, 1},
       {SettingKind::kText, 13},   {SettingKind::kIntList, 3}, {SettingKind::kFlags, 4},
       {SettingKind::kTactics, 1},
   };
@@ -56,9 +83,9 @@ TEST(SettingRows, FamiliesHaveTheirLengthsAndDefaults) {
 }
 
 TEST(SettingRows, FileKeysExpandTheFamilies) {
-  // 141 single keys and 10 + 13 + 10 + 5 family keys.
+  // 143 single keys and 10 + 13 + 10 + 5 family keys.
   const std::vector<std::string> keys = BasicSettingFileKeys();
-  EXPECT_EQ(keys.size(), 179u);
+  EXPECT_EQ(keys.size(), 181u);
   EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
 
   const std::set<std::string> present(keys.begin(), keys.end());

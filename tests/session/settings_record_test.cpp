@@ -18,8 +18,8 @@ TEST(SettingsRecord, BlankRecordIsAllZeroFalseOrEmpty) {
   EXPECT_TRUE(record.settings_path.empty());
   EXPECT_EQ(record.hotkey, 0);
   EXPECT_FALSE(record.hotkey_no_tray_icon);
-  EXPECT_EQ(record.battlefield_mine, 0);
-  EXPECT_FALSE(record.battlefield_attack);
+  EXPECT_EQ(SettingInt(record, "跨服战场矿点"), 0);
+  EXPECT_FALSE(SettingBool(record, "跨服战场主动PK"));
 
   const auto& rows = BasicSettingRows();
   ASSERT_EQ(record.basic.size(), rows.size());
@@ -103,16 +103,17 @@ TEST(SettingsRecord, DefaultsFollowTheTable) {
   EXPECT_TRUE(protocol::JsonMemberNames(tactics).empty());
 }
 
-TEST(SettingsRecord, DefaultsLeaveThePathAndTheKeylessFields) {
+TEST(SettingsRecord, DefaultsLeaveThePathAndResetTheBattlefieldChoices) {
   SettingsRecord record;
   record.settings_path = "Setting/JB_1_2.ini";
-  record.battlefield_mine = 3;
-  record.battlefield_attack = true;
+  SetSettingInt(record, "跨服战场矿点", 3);
+  SetSettingBool(record, "跨服战场主动PK", true);
   record.hotkey = 5;
   ApplySettingDefaults(record);
   EXPECT_EQ(record.settings_path, "Setting/JB_1_2.ini");
-  EXPECT_EQ(record.battlefield_mine, 3);
-  EXPECT_TRUE(record.battlefield_attack);
+  // Keyed like every other setting: the previous account's choice does not survive.
+  EXPECT_EQ(SettingInt(record, "跨服战场矿点"), 0);
+  EXPECT_FALSE(SettingBool(record, "跨服战场主动PK"));
   EXPECT_EQ(record.hotkey, 0);  // 热键 has a table default too
 }
 

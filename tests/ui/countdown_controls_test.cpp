@@ -24,7 +24,8 @@ TEST(CountdownControls, TheTickCountsTheTimeTabDown) {
   ASSERT_EQ(list->topLevelItemCount(), 2);
 
   const char* const expected_label[] = {"00:00:01", "00:00:00", "00:00:00"};
-  const char* const expected_cell[] = {"00:00:00", "", ""};
+  // A free queue's time stays "00:00:00", as the labels do.
+  const char* const expected_cell[] = {"00:00:00", "00:00:00", "00:00:00"};
   for (int second = 0; second < 3; ++second) {
     engine::CountDownLabel("练功时间");
     engine::CountDownListColumn("强化时间_列表框", 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QTabWidget>
@@ -10,9 +12,11 @@
 
 #include "platform/ini_file.h"
 #include "road/road_fixture.h"
+#include "session/settings_access.h"
 #include "ui/game_login_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_ui_services.h"
+#include "ui/road_controls.h"
 #include "ui/window_hooks.h"
 #include "web/text_scramble.h"
 
@@ -120,6 +124,44 @@ TEST(RecordLogin, WindowClosedWhileTheLoginWaitsOutlivesTheHandler) {
   EXPECT_FALSE(window->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
+}
+
+// The cross-server battlefield's two choices are kept with the account's settings: saved by
+// 保存设置 and shown again by the next login, whatever the controls showed in between.
+TEST(RecordLogin, BattlefieldChoicesSavedComeBackWithTheNextLogin) {
+  RecordLogin r;
+  session::PlayCharacter(r.f.game, session::Character{});
+  r.f.ServePage();
+  r.Open();
+  r.DoubleClickRecord();
+  ASSERT_EQ(r.f.Current()->state, 2);
+  auto* mine = r.main.findChild<QComboBox*>(QStringLiteral("设置_跨服战场矿点框"));
+  auto* attack = r.main.findChild<QCheckBox*>(QStringLiteral("设置_跨服战场主动PK框"));
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(mine->currentIndex(), 0);
+  EXPECT_FALSE(attack->isChecked());
+  mine->setCurrentIndex(3);
+  attack->setChecked(true);
+  QAction* save = TopToolbarItem(r.main, 9);
+  ASSERT_EQ(save->text(), QStringLiteral("保存设置"));
+  save->trigger();
+  ASSERT_FALSE(r.window_ui.boxes.empty());
+  EXPECT_EQ(r.window_ui.boxes.back(), "保存脚本设置完成！");
+  const std::string path = r.f.Current()->settings.settings_path;
+  EXPECT_EQ(platform::IniRead(path, "基本设置", "跨服战场矿点", ""), "3");
+  EXPECT_EQ(platform::IniRead(path, "基本设置", "跨服战场主动PK", ""), "真");
+
+  mine->setCurrentIndex(0);
+  attack->setChecked(false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  r.Open();
+  r.DoubleClickRecord();
+  ASSERT_EQ(r.f.Current()->state, 2);
+  EXPECT_EQ(mine->currentText(), QStringLiteral("右上矿位"));
+  EXPECT_TRUE(attack->isChecked());
+  EXPECT_EQ(session::SettingInt(r.f.Current()->settings, "跨服战场矿点"), 3);
+  EXPECT_TRUE(session::SettingBool(r.f.Current()->settings, "跨服战场主动PK"));
 }
 
 TEST(RecordLogin, DoubleClickWithoutARecordAsksForOne) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QStyle>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,35 @@ TEST(RoadControls, ServicesReachTheWindowsControls) {
   }
   // A box the window lacks is no fault.
   ui.FillComboBox("没有这个框", {{"x", 1}}, 0);
+}
+
+// The picture an icon shows at the toolbar's size.
+QImage Picture(const QIcon& icon) { return icon.pixmap(QSize(16, 16)).toImage(); }
+
+TEST(RoadControls, TheStartStopButtonsPictureFollowsItsCaption) {
+  RoadWindow w;
+  w.Session().state = 2;
+  QAction* button = TopToolbarItem(w.window, kStartStopItem);
+  ASSERT_NE(button, nullptr);
+  const QImage play = Picture(QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
+  const QImage stop = Picture(QApplication::style()->standardIcon(QStyle::SP_MediaStop));
+  ASSERT_NE(play, stop);
+  EXPECT_EQ(Picture(button->icon()), play);
+  struct Step {
+    const char* click;
+    const char* caption;
+    bool stop_sign;
+  };
+  // Twice round, so that a picture changed once and never back is seen.
+  const Step steps[] = {{"开始挂机", "停止挂机", true},
+                        {"停止挂机", "开始挂机", false},
+                        {"开始挂机", "停止挂机", true},
+                        {"停止挂机", "开始挂机", false}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(w.Click(step.click)) << step.click;
+    EXPECT_EQ(button->text(), QString::fromUtf8(step.caption)) << step.click;
+    EXPECT_EQ(Picture(button->icon()), step.stop_sign ? stop : play) << step.click;
+  }
 }
 
 TEST(RoadControls, ReloginButtonLogsInAgainOnlyAfterALoss) {

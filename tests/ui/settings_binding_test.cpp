@@ -94,7 +94,8 @@ TEST(SettingsBinding, EveryBoundKeyHasItsControlOfTheRightKind) {
         break;
     }
   }
-  EXPECT_EQ(bound, 145 - 3);  // every row of 基本设置 but the three without a control
+  // Every row but the three without a control: the section's 145 and the battlefield's two.
+  EXPECT_EQ(bound, 145 + 2 - 3);
 }
 
 TEST(SettingsBinding, BlankAccountShowsTheTableDefaults) {
@@ -239,6 +240,15 @@ TEST(SettingsBinding, ChangedValueSurvivesSaveFileAndReload) {
                 list->item(1)->checkState() == Qt::Unchecked &&
                 list->item(2)->checkState() == Qt::Checked;
        }},
+      {"battlefield mine", "跨服战场矿点", none,
+       [](WindowProgram& w) { w.Find<QComboBox>("设置_跨服战场矿点框")->setCurrentIndex(4); }, "4",
+       [](WindowProgram& w) {
+         return w.Find<QComboBox>("设置_跨服战场矿点框")->currentText() ==
+                QStringLiteral("左下矿位");
+       }},
+      {"battlefield attack", "跨服战场主动PK", none,
+       [](WindowProgram& w) { w.Find<QCheckBox>("设置_跨服战场主动PK框")->setChecked(true); }, "真",
+       [](WindowProgram& w) { return w.Find<QCheckBox>("设置_跨服战场主动PK框")->isChecked(); }},
       {"list-view values", "强化装备列表", fill_equipment,
        [](WindowProgram& w) {
          auto* tree = w.Find<QTreeWidget>("设置_强化列表框");

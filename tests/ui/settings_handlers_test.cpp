@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include "road/account_settings.h"
 #include "session/settings_access.h"
 #include "ui/settings_binding.h"
+#include "ui/shots.h"
 #include "ui/window_fixture.h"
 
 namespace ui {
@@ -119,6 +126,53 @@ TEST(SettingsHandlers, LoadScriptSwitchesTheFileForLoadingAndSaving) {
   ASSERT_TRUE(w.Click("保存设置"));
   EXPECT_EQ(platform::IniRead(other, "基本设置", "宝箱清单"), "金宝箱");
   EXPECT_FALSE(std::filesystem::exists(own));
+}
+
+// 载入脚本 opens where the account files are, and shows each file's name whole.
+TEST(SettingsHandlers, TheScriptDialogOpensInTheSettingFolderWithItsColumnsReadable) {
+  WindowProgram w;
+  // An account kept under its nickname has a long file name.
+  const std::filesystem::path account =
+      w.UseSettingsFile("JB_S12_%E9%80%8D%E9%81%A5%E5%89%91%E5%AE%A2.ini");
+  platform::IniWrite(account, "基本设置", "自动开启宝箱", "真");
+  w.window.show();
+  QString folder;
+  int rows = 0;
+  QTimer::singleShot(0, &w.window, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    folder = dialog->directory().absolutePath();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    // The folder is read on a thread of the file model's own.
+    QElapsedTimer clock;
+    clock.start();
+    while (view->model()->rowCount(view->rootIndex()) == 0 && clock.elapsed() < 5000) {
+      QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    rows = view->model()->rowCount(view->rootIndex());
+    EXPECT_TRUE(view->isVisible()) << "the list of names, sizes, kinds and dates";
+    {
+      const QHeaderView* header = view->header();
+      for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c)) continue;
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_LE(header->fontMetrics().horizontalAdvance(title), header->sectionSize(c))
+            << title.toStdString();
+        // Public in the base class: the width the column's cells ask for.
+        EXPECT_LE(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(c),
+                  header->sectionSize(c))
+            << title.toStdString();
+      }
+      EXPECT_LE(header->length(), view->viewport()->width());
+    }
+    SaveShot(*dialog, "script-dialog.png");
+    dialog->reject();
+  });
+  EXPECT_TRUE(ChooseScriptFile(&w.window).isEmpty());
+  EXPECT_EQ(folder.toStdString(), (w.program.RunDir() / "Setting").string());
+  EXPECT_EQ(rows, 1);
 }
 
 TEST(SettingsHandlers, FailedSaveIsNotReportedAsDone) {

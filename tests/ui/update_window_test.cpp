@@ -21,6 +21,8 @@
 #include "platform/ini_file.h"
 #include "support/fake_update_service.h"
 #include "support/fake_web_server.h"
+#include "ui/readable_checks.h"
+#include "ui/shots.h"
 #include "ui/window_fixture.h"
 #include "ui/window_hooks.h"
 #include "updater/process_control.h"
@@ -44,6 +46,17 @@ std::string GameDataFile(const std::string& version) {
            reinterpret_cast<const Bytef*>(plain.data()), plain.size());
   out.resize(size);
   return out;
+}
+
+// Every control shown lies inside the window, its labels' texts whole and its list's
+// columns in view.
+void ExpectNothingCut(const QWidget& window) {
+  for (const QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || w->parentWidget() != &window) continue;
+    EXPECT_TRUE(window.rect().contains(w->geometry())) << Name(w) << " sticks out";
+    if (auto* label = qobject_cast<const QLabel*>(w)) ExpectLabelFits(label);
+    if (auto* list = qobject_cast<const QTreeWidget*>(w)) ExpectColumnsVisible(list);
+  }
 }
 
 // The main window of a program whose update service is the double; starting and ending
@@ -163,8 +176,74 @@ TEST_F(UpdateFixture, ANewerDataFileIsListedDownloadedAndPutInPlace) {
   EXPECT_EQ(Status(*w, 0), QStringLiteral("已完成"));
   EXPECT_EQ(Find<QProgressBar>(*w, "当前进度")->value(), 400);
   EXPECT_EQ(qt_ui.boxes, std::vector<std::string>{"提示|下载完毕!"});
+  EXPECT_EQ(Find<QLabel>(*w, "当前状态")->text(), QStringLiteral("更新完毕"));
+  SaveShot(*w, "update-window-done.png");
   EXPECT_EQ(Find<QPushButton>(*w, "取消更新按钮")->text(), QStringLiteral("完成"));
   EXPECT_TRUE(process_calls.empty());
+}
+
+TEST_F(UpdateFixture, DownloadsThatFailedAreCountedNeverToldAsFinished) {
+  platform::WriteFileAtomically(program.RunDir() / "sv.dll", "old data");
+  web.Serve("/files/main", {404, {}, "<h1>Not Found</h1>"});
+  web.Serve("/files/sv", std::string(150, 'e'));
+  web.Serve("/files/ini", {500, {}, ""});
+  List("0$Main.exe$2.0.1$600$/main\r\n0$sv.dll$20150302$400$/sv\r\n0$server.ini$1.0.10$300$/ini");
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->OnUpdateWindowCreated());
+  w->show();
+  Download(*w);
+
+  ASSERT_EQ(qt_ui.boxes.size(), 1u);
+  const std::string& box = qt_ui.boxes[0];
+  EXPECT_EQ(box.find("下载完毕"), std::string::npos) << box;
+  EXPECT_EQ(box.rfind("提示|3个文件下载失败（共3个）", 0), 0u) << box;
+  for (const char* failure :
+       {"Main.exe（服务器回应 404）", "sv.dll（大小不符）", "server.ini（服务器回应 500）"}) {
+    EXPECT_NE(box.find(failure), std::string::npos) << failure << " in " << box;
+  }
+  const QString status = Find<QLabel>(*w, "当前状态")->text();
+  EXPECT_FALSE(status.contains(QStringLiteral("完毕"))) << status.toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("3个文件下载失败"))) << status.toStdString();
+  EXPECT_EQ(FileBytes(program.RunDir() / "sv.dll"), "old data");
+  EXPECT_TRUE(process_calls.empty());
+
+  // Each row's status reads whole, in its cell or in the cell's tooltip.
+  auto* list = Find<QTreeWidget>(*w, "文件列表框");
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    const QTreeWidgetItem* item = list->topLevelItem(row);
+    EXPECT_TRUE(item->text(3).startsWith(QStringLiteral("失败:"))) << item->text(3).toStdString();
+    EXPECT_EQ(item->toolTip(3), item->text(3));
+  }
+  ExpectColumnsVisible(list);
+  SaveShot(*w, "update-window-failed.png");
+}
+
+TEST_F(UpdateFixture, HiddenNotesLeaveNothingCutAtTheShortWindowsEdge) {
+  web.Serve("/files/sv", {404, {}, ""});
+  List("0$sv.dll$20150302$400$/sv");
+  auto w = MakeWindow();
+  ASSERT_TRUE(w->OnUpdateWindowCreated());
+  w->show();
+  auto* notes = Find<QPushButton>(*w, "更新内容按钮");
+  auto* notes_box = Find<QPlainTextEdit>(*w, "更新内容编辑框");
+  EXPECT_TRUE(notes_box->isVisibleTo(w.get()));
+  ExpectNothingCut(*w);
+
+  notes->click();
+  ASSERT_EQ(notes->text(), QStringLiteral("更新内容"));
+  EXPECT_EQ(w->height(), 240);
+  EXPECT_FALSE(notes_box->isVisibleTo(w.get()));
+  EXPECT_FALSE(Find<QLabel>(*w, "标签2")->isVisibleTo(w.get()));
+  ExpectNothingCut(*w);
+  SaveShot(*w, "update-window-collapsed.png");
+  // Also with a failure's text in the list and the status line.
+  Download(*w);
+  ExpectNothingCut(*w);
+
+  notes->click();
+  EXPECT_EQ(w->height(), 450);
+  EXPECT_TRUE(notes_box->isVisibleTo(w.get()));
 }
 
 TEST_F(UpdateFixture, ACorruptDownloadIsRefusedAndTheOldFileKept) {

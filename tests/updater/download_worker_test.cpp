@@ -7,7 +7,10 @@
 #include <QThread>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/fake_web_server.h"
 #include "support/test_program.h"
@@ -27,6 +30,37 @@ std::string ReadAll(const fs::path& path) {
 void Write(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Qt's warnings while it lives, from any thread: the network code warns on the worker's.
+class QtWarnings {
+ public:
+  QtWarnings() {
+    std::lock_guard lock(Mutex());
+    Lines().clear();
+    previous_ = qInstallMessageHandler(&Handle);
+  }
+  ~QtWarnings() { qInstallMessageHandler(previous_); }
+  std::vector<std::string> Seen() const {
+    std::lock_guard lock(Mutex());
+    return Lines();
+  }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    std::lock_guard lock(Mutex());
+    Lines().push_back(text.toStdString());
+  }
+  QtMessageHandler previous_ = nullptr;
+};
 
 struct Finished {
   int index;
@@ -94,6 +128,8 @@ TEST(DownloadWorker, PutsAFileInPlaceOnlyAfterStatusAndSizeCheck) {
       {"size from the reply when the list gives none", {200, {}, good}, 0, true, ""},
       {"an error page of 150 bytes", {200, {}, std::string(150, 'e')}, 300, false, "大小不符"},
       {"a 404 of the right size", {404, {}, good}, 300, false, "服务器回应 404"},
+      {"a 404 with a short page", {404, {}, "<h1>Not Found</h1>"}, 300, false, "服务器回应 404"},
+      {"a 500 without a body", {500, {}, ""}, 300, false, "服务器回应 500"},
       {"a longer body", {200, {}, good + "x"}, 300, false, "大小不符"},
       {"no length anywhere",
        {200, {}, good, testing_support::WebAnswer::Hold::kNone, 0, true},
@@ -117,8 +153,13 @@ TEST(DownloadWorker, PutsAFileInPlaceOnlyAfterStatusAndSizeCheck) {
     web.Serve("/f", c.answer);
     const fs::path dir = t.RunDir();
     Write(dir / "sv.dll", "old");
+    const QtWarnings warnings;
     const WorkerRun run =
         RunWorker(dir, {{"sv.dll", web.Url("/f"), c.listed_size, false, "sv.dll"}});
+    // Each reply is ended once: Qt says so when it is told of a second error for one.
+    for (const std::string& line : warnings.Seen()) {
+      EXPECT_EQ(line.find("must only be called once"), std::string::npos) << c.name << ": " << line;
+    }
     ASSERT_TRUE(run.all) << c.name;
     ASSERT_EQ(run.finished.size(), 1u) << c.name;
     EXPECT_EQ(run.finished[0].ok, c.ok) << c.name;
@@ -128,6 +169,24 @@ TEST(DownloadWorker, PutsAFileInPlaceOnlyAfterStatusAndSizeCheck) {
     EXPECT_EQ(ReadAll(dir / "sv.dll"), c.ok ? good : "old") << c.name;
     EXPECT_FALSE(fs::exists(dir / "sv.dll.TMP")) << c.name;
   }
+}
+
+TEST(DownloadWorker, ALongErrorPageEndsAsTheServersErrorAndIsNeverWritten) {
+  testing_support::TestProgram t;
+  testing_support::FakeWebServer web;
+  // Longer than any error page a server sends; it is dropped, never written.
+  web.Serve("/f", {404, {}, std::string(size_t{3} << 20, 'e')});
+  const fs::path dir = t.RunDir();
+  Write(dir / "sv.dll", "old");
+  const QtWarnings warnings;
+  const WorkerRun run = RunWorker(dir, {{"sv.dll", web.Url("/f"), 300, false, "sv.dll"}});
+  EXPECT_TRUE(warnings.Seen().empty()) << warnings.Seen().front();
+  ASSERT_TRUE(run.all);
+  ASSERT_EQ(run.finished.size(), 1u);
+  EXPECT_EQ(run.finished[0].problem, "服务器回应 404");
+  EXPECT_EQ(run.last_done, 0);
+  EXPECT_EQ(ReadAll(dir / "sv.dll"), "old");
+  EXPECT_FALSE(fs::exists(dir / "sv.dll.TMP"));
 }
 
 TEST(DownloadWorker, AProgramFileLandsVersionedAndRunnableBesideTheRunningOne) {
