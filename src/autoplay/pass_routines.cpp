@@ -58,7 +58,7 @@ namespace autoplay {
 
 namespace {
 
-// A routine is filled in here once it exists.
+// The timed events first, in the order a pass calls them; the other routines follow.
 std::array<PassRoutine, 9> timed_events = {{
     {"RunSwordfight", events::RunSwordfight},
     {"RunHolyLand", events::RunHolyLand},

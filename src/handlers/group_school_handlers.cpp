@@ -1,8 +1,6 @@
 #include "handlers/group_school_handlers.h"
 
-#include <algorithm>
 #include <array>
-#include <limits>
 
 #include "app/log_writer.h"
 #include "engine/second_tick.h"
@@ -21,8 +19,6 @@ namespace {
 constexpr std::string_view kTag = "[帮派学院]";
 // Questions kept while one is being answered; a class asks far fewer.
 constexpr size_t kMaxPendingQuestions = 16;
-// The longest wait the event pump takes.
-constexpr int64_t kMaxWaitMs = std::numeric_limits<int>::max();
 
 void Log(const session::GameSession& session, std::string_view text) {
   app::LogLine(session, kTag, text);
@@ -43,9 +39,8 @@ void AnswerQuestion(session::GameSession& session, const Question& q) {
   for (int i = 0; i < 4; ++i) Log(session, std::string(kLetters[i]) + "、" + q.answers[i]);
   int wait_ms = 5500;
   if (q.index > 10) {
-    const int64_t delay = session::SettingInt(session.settings, "帮派学院延时");
-    // Seconds from a hand-edited setting: the product must not overflow an int wait.
-    wait_ms = delay > 0 ? static_cast<int>(std::min<int64_t>(delay * 1000, kMaxWaitMs)) : 500;
+    const int delay = session::SettingIndex(session.settings, "帮派学院延时");
+    wait_ms = delay > 0 ? delay * 1000 : 500;
   }
   platform::WaitPumpingEvents(wait_ms);
   const protocol::JsonValue row = GameDataRow("GroupSchoolQuestionList", q.id);

@@ -62,6 +62,7 @@ void LoadAccountSettings(GameSession& session) {
   globals.shutdown_time = DecodeSettingInt(file.Read("关机", "关机时间", "0"));
   globals.shutdown_forced = DecodeSettingBool(file.Read("关机", "关机强制", "假")) ? 1 : 0;
 
+  record.loaded = true;
   const std::vector<SettingRow>& rows = BasicSettingRows();
   record.basic.clear();
   record.basic.reserve(rows.size());

@@ -63,8 +63,12 @@ void RequestCharacterDetails(GameSession& s, bool with_awake) {
   std::vector<int32_t> partners;
   for (const RoleEntry& role : s.roles) partners.push_back(role.role_id);
   for (int32_t role_id : partners) SendAlone(s, "Role", "Get_role_info", RoleIdParams(role_id));
-  if (unlocked("好友") && SendAlone(s, "Friend", "Get_friend_list") == 1) {
-    platform::Ui().RefreshPanel(platform::Panel::FriendPickers);
+  if (unlocked("好友")) {
+    // Emptied first: the pickers are refilled only from this request's own answer.
+    protocol::JsonParse(s.responses.shared_answer, "{}");
+    if (SendAlone(s, "Friend", "Get_friend_list") == 1) {
+      platform::Ui().RefreshPanel(platform::Panel::FriendPickers);
+    }
   }
   if (with_awake && unlocked("晓月洞天")) {
     SendAlone(s, "Awake", "All_awake");

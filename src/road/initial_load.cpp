@@ -128,7 +128,8 @@ bool EnterGameAndLoad(GameSession& s, bool relogin) {
   SendInitialRequests(s);
 
   Refresh({Panel::FormationPickers, Panel::Player, Panel::CountdownLabels, Panel::PartnerLists});
-  if (!relogin) LoadAccountSettings(s);
+  // A relogin keeps the record, unless the entry before it never got as far as the load.
+  if (!relogin || !s.settings.loaded) LoadAccountSettings(s);
   if (s.state != 4) s.state = platform::Ui().StartStopCaption() == "停止挂机" ? 3 : 2;
   Refresh({Panel::BagLists, Panel::StrengthenEquipList, Panel::StrengthenList, Panel::HeroEquipList,
            Panel::SettingsControls});

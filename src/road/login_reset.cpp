@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "protocol/json_value.h"
 #include "session/settings_access.h"
+#include "session/settings_record.h"
 
 namespace session {
 
@@ -175,6 +176,9 @@ void FillMissionCombos() {
 void ResetSessionForLogin(GameSession& session, bool relogin) {
   ResetLists(session);
   if (!relogin) {
+    // Read before the load reaches the account's file (a loss during the login, a push
+    // in the load), settings are the table's defaults, not zeros.
+    if (!session.settings.loaded) ApplySettingDefaults(session.settings);
     SetSettingIntList(session.settings, "强化装备列表", {});
     SetSettingIntList(session.settings, "训练伙伴列表", {});
   }

@@ -40,6 +40,7 @@ struct SettingRow {
   std::string_view control;       // objectName; empty when the row has none
   SettingBinding binding = SettingBinding::kNone;
   bool written_at_once = false;  // saved on every change, not only by "保存设置"
+  int items = 0;                 // index rows: the combo's items, which bound the value
 };
 
 // The rows in the order in which loading and saving visit the keys.

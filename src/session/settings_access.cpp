@@ -1,5 +1,6 @@
 #include "session/settings_access.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,6 +69,17 @@ int32_t SettingInt(const SettingsRecord& record, std::string_view key) {
 
 int64_t SettingInt64(const SettingsRecord& record, std::string_view key) {
   return ValueOr(Find<int64_t>(record, key));
+}
+
+int32_t SettingIndex(const SettingsRecord& record, std::string_view key) {
+  const int32_t value = SettingInt(record, key);
+  const int index = SettingRowIndex(key);
+  const int items = index < 0 ? 0 : BasicSettingRows()[static_cast<size_t>(index)].items;
+  if (items <= 0) {
+    ReportMisuse(key, "no index row");
+    return 0;
+  }
+  return std::clamp(value, 0, items - 1);
 }
 
 const std::string& SettingText(const SettingsRecord& record, std::string_view key) {

@@ -20,6 +20,10 @@ namespace session {
 bool SettingBool(const SettingsRecord& record, std::string_view key);
 int32_t SettingInt(const SettingsRecord& record, std::string_view key);
 int64_t SettingInt64(const SettingsRecord& record, std::string_view key);
+// An index row's value as its combo box can show it: within the combo's items (0 to the
+// last one's position), whatever a hand-edited file holds. The one way to read a delay
+// chosen by "不延时", "延时1秒" …, so that each reader waits the same.
+int32_t SettingIndex(const SettingsRecord& record, std::string_view key);
 const std::string& SettingText(const SettingsRecord& record, std::string_view key);
 const std::vector<int32_t>& SettingIntList(const SettingsRecord& record, std::string_view key);
 bool SettingFlag(const SettingsRecord& record, std::string_view family, int n);

@@ -29,6 +29,9 @@ struct SettingsRecord {
   // The file's 战术设置 text when it did not parse: written back unchanged while the
   // table stays without a value, so that a hand-edit slip does not wipe every set-up.
   std::string tactics_unparsed;
+  // Whether a settings file was read into the record (LoadAccountSettings): until then a
+  // game entry's record holds the table's defaults, and a relogin still reads the file.
+  bool loaded = false;
 };
 
 // The value of a row before anything was loaded.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <limits>
 #include <utility>
 
@@ -288,12 +287,14 @@ TEST(GroupSchoolQuiz, WaitsByIndexAndAnswersWithTheRightLetter) {
   }
 }
 
-// The setting is seconds typed by hand: a value near the int range waits the longest
-// int wait instead of overflowing into no wait at all.
-TEST(GroupSchoolQuiz, ALargeDelaySettingIsClampedNotOverflowed) {
-  constexpr int64_t kLongest = std::numeric_limits<int>::max();
-  const std::pair<int32_t, int64_t> cases[] = {
-      {2147483, 2147483000}, {2147484, kLongest}, {std::numeric_limits<int32_t>::max(), kLongest}};
+// The setting is the position of its combo's item: 延时5秒 waits 5 s, and a value typed
+// by hand waits no longer than the combo's last item, as the routine's pause does.
+TEST(GroupSchoolQuiz, ALateQuestionWaitsTheDelayWithinTheCombosItems) {
+  const std::pair<int32_t, int64_t> cases[] = {{5, 5000},
+                                               {6, 5000},
+                                               {2147483, 5000},
+                                               {std::numeric_limits<int32_t>::max(), 5000},
+                                               {-3, 500}};
   HandlerProgram h;
   for (const auto& [setting, want_ms] : cases) {
     SCOPED_TRACE(setting);
@@ -302,8 +303,6 @@ TEST(GroupSchoolQuiz, ALargeDelaySettingIsClampedNotOverflowed) {
     Prepare(s);
     session::SetSettingBool(s.settings, "自动帮派学院", true);
     session::SetSettingInt(s.settings, "帮派学院延时", setting);
-    // Once the wait has begun, most of it passes at one go.
-    QTimer::singleShot(0, [&h, skip = want_ms - 1000] { h.program.clock.Advance(skip); });
     const int64_t start = h.program.clock.MonotonicMs();
     HandleGroupSchoolResponse(s, "Notify_question_info", Answer(Question(11, 99, "丙")));
     const int64_t waited = h.program.clock.MonotonicMs() - start;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,55 @@ TEST(DailyChoresRoad, AfterALoginBothFriendPickersListTheFriendsWithTheSavedChoi
   // Each friend's whole id is its item value.
   EXPECT_EQ(flower->itemData(2).toLongLong(), kFriendId);
   EXPECT_EQ(goblin->currentData().toLongLong(), kOtherFriendId);
+}
+
+TEST(DailyChoresRoad, AFriendListUnansweredAt刷新信息Keeps保存设置sChoices) {
+  struct Case {
+    const char* name;
+    bool silent;  // the whole refresh unanswered, not the friend list alone
+  };
+  const Case cases[] = {
+      {"the friend list alone unanswered", false},
+      // Then the slot still holds what was kept before: another routine's list of the
+      // friends online, 任盈盈 alone.
+      {"the server silent through the refresh", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The login's list is answered, the refresh's is not.
+    ChoresRoad r({"Friend.Get_friend_list"});
+    ASSERT_TRUE(r.f.loaded);
+    auto lists = std::make_shared<int>(0);
+    r.f.game.On("Friend.Get_friend_list", [lists](testing_support::FakeGameServer& g,
+                                                  const testing_support::ReceivedRequest& q) {
+      if ((*lists)++ == 0) g.SendToClient(q.client, g.Frame("Friend.Get_friend_list", Friends()));
+    });
+    r.Save("好友送花名单", "岳灵珊");
+    r.Save("斩妖好友ID", std::to_string(kOtherFriendId));
+    ASSERT_TRUE(r.Enter());
+    ASSERT_EQ(Texts(r, "设置_好友送花列表框").size(), 3u);
+
+    protocol::JsonParse(r.S().responses.shared_answer,
+                        "{\"friends\":[{\"pid\":" + std::to_string(kOtherFriendId) +
+                            ",\"nickname\":\"任盈盈\",\"online\":1}]}");
+    r.f.game.SetSilent(c.silent);
+    QAction* refresh = ui::TopToolbarItem(r.window, 7);
+    QAction* save = ui::TopToolbarItem(r.window, 9);
+    ASSERT_TRUE(refresh && save);
+    ASSERT_EQ(refresh->text().toStdString(), "刷新信息");
+    refresh->trigger();
+    ASSERT_EQ(r.All("Friend.Get_friend_list").size(), 2u);
+    save->trigger();
+
+    const std::vector<std::string> listed = {"随机人名", "任盈盈", "岳灵珊"};
+    EXPECT_EQ(Texts(r, "设置_好友送花列表框"), listed);
+    EXPECT_EQ(Texts(r, "设置_斩妖好友列表框"), listed);
+    const std::filesystem::path file = r.f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
+    EXPECT_EQ(platform::IniRead(file, "基本设置", "好友送花名单", ""), "岳灵珊");
+    EXPECT_EQ(platform::IniRead(file, "基本设置", "斩妖好友ID", ""),
+              std::to_string(kOtherFriendId));
+    EXPECT_EQ(r.window_ui.boxes.back(), "提示|保存脚本设置完成！");
+  }
 }
 
 TEST(DailyChoresRoad, After开始挂机TheLogBoxShowsTheChoresOfThePass) {

@@ -259,6 +259,8 @@ TEST(InitialLoad, ReloginKeepsTheSettingsButNamesTheFileAgain) {
   const std::filesystem::path file = f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
   platform::IniWrite(file, "基本设置", "自动重连", "真");
   s->settings.settings_path = "/elsewhere/picked.ini";
+  // The entry before read a file (an entry that never did is loaded by its relogin).
+  s->settings.loaded = true;
   int schedules = 0;
   InitialLoadHooks().rebuild_activity_schedule = [&schedules](GameSession&) { ++schedules; };
   EnterGameAndLoad(*s, true);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "link/send_and_wait.h"
 #include "platform/event_pump.h"
+#include "platform/ini_file.h"
 #include "road/cross_link.h"
 #include "road/road_fixture.h"
 #include "session/settings_access.h"
@@ -151,6 +153,70 @@ TEST(Relogin, FailedTriesStayLostAndTheTimerGoesOnUntilBackInGame) {
     EXPECT_FALSE(f.handling.reconnect_timer().IsActive()) << c.name;
     EXPECT_TRUE(HasLine(f.t.ui, "[系统]重新登录完成")) << c.name;
   }
+}
+
+// An entry whose link went before the load read the account's file: until the load the
+// settings are the table's defaults, and the relogin that brings the account in reads the
+// file, never the record's zeros.
+TEST(Relogin, AnEntryLostBeforeTheLoadIsReloggedWithTheAccountsSettings) {
+  RoadFixture f;
+  Character character;
+  character.answer_login = false;
+  PlayCharacter(f.game, character);
+  // The entry's login loses the link; the relogin's is accepted.
+  int logins = 0;
+  f.game.On("Player.Login", [&logins](FakeGameServer& server, const ReceivedRequest& r) {
+    if (++logins == 1) {
+      server.CloseClients();
+      return;
+    }
+    server.SendToClient(r.client, server.Frame("Player.Login", "{'status':1,'player_id':8}"));
+  });
+  const std::filesystem::path file = f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
+  platform::IniWrite(file, "基本设置", "自动魔画挑战", "假");
+  platform::IniWrite(file, "基本设置", "战斗速度", "3");
+  platform::IniWrite(file, "基本设置", "自动重连", "真");
+
+  EXPECT_FALSE(EnterWithStoredLogin(f));
+  std::shared_ptr<GameSession> s = f.Current();
+  ASSERT_EQ(s->state, 4);
+  EXPECT_TRUE(HasLine(f.t.ui, "[系统]登陆游戏失败"));
+  // Not loaded yet: the defaults (the file's 自动重连 is not known, so no relogin began).
+  EXPECT_TRUE(SettingBool(s->settings, "自动魔画挑战"));
+  EXPECT_TRUE(SettingBool(s->settings, "自动开元通宝"));
+  EXPECT_EQ(SettingInt(s->settings, "战斗速度"), 2);
+  EXPECT_FALSE(SettingBool(s->settings, "自动重连"));
+  EXPECT_EQ(logins, 1);
+
+  OnReloginCommand();
+
+  ASSERT_EQ(s->state, 2);
+  EXPECT_TRUE(HasLine(f.t.ui, "[系统]重新登录完成"));
+  EXPECT_FALSE(SettingBool(s->settings, "自动魔画挑战"));
+  EXPECT_EQ(SettingInt(s->settings, "战斗速度"), 3);
+  EXPECT_TRUE(SettingBool(s->settings, "自动重连"));
+  EXPECT_TRUE(SettingBool(s->settings, "自动开元通宝")) << "a key the file lacks: its default";
+  EXPECT_EQ(s->settings.settings_path, file.string());
+}
+
+// A relogin of an account that was loaded keeps the record as it is, the file's later
+// changes and the user's unsaved ones alike.
+TEST(Relogin, ALoadedAccountsReloginKeepsItsRecord) {
+  RoadFixture f;
+  PlayCharacter(f.game, Character{});
+  const std::filesystem::path file = f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
+  platform::IniWrite(file, "基本设置", "战斗速度", "3");
+  ASSERT_TRUE(EnterWithStoredLogin(f));
+  std::shared_ptr<GameSession> s = f.Current();
+  ASSERT_EQ(SettingInt(s->settings, "战斗速度"), 3);
+  SetSettingInt(s->settings, "战斗速度", 1);
+  platform::IniWrite(file, "基本设置", "战斗速度", "4");
+
+  DropGameLink(f);
+  OnReloginCommand();
+
+  ASSERT_EQ(s->state, 2);
+  EXPECT_EQ(SettingInt(s->settings, "战斗速度"), 1);
 }
 
 TEST(Relogin, NoReloginStartsInsideARunningOne) {

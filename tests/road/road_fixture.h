@@ -161,7 +161,9 @@ inline void PlayCharacter(testing_support::FakeGameServer& server, const Charact
         "Awake.All_awake", "Awake.Forge_info", "Role.Get_module_fighter_num"}) {
     if (!c.own_answers.contains(key)) server.Reply(key, key, "{}");
   }
-  server.Reply("Friend.Get_friend_list", "Friend.Get_friend_list", c.friend_list);
+  if (!c.own_answers.contains("Friend.Get_friend_list")) {
+    server.Reply("Friend.Get_friend_list", "Friend.Get_friend_list", c.friend_list);
+  }
   // The guild answer names the guild again, so a relogin asks for it again.
   server.Reply("Group.Get_detailed_info", "Group.Get_detailed_info",
                "{'group_id':8,'group_name':'青龙帮','group_level':3,'group_nickname':'',"

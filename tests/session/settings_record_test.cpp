@@ -154,6 +154,28 @@ TEST(SettingsRecord, BadTacticTextLeavesNoTable) {
   EXPECT_TRUE(protocol::JsonMemberNames(std::get<protocol::JsonValue>(value)).empty());
 }
 
+// A delay is the position of its combo's item ("不延时", "延时1秒" …): each reader
+// gets it within the combo's items, whatever a hand-edited file holds.
+TEST(SettingsRecord, AnIndexReadsWithinItsCombosItems) {
+  struct Case {
+    const char* key;
+    int32_t stored;
+    int32_t read;
+  };
+  const Case cases[] = {
+      {"兔帮踢馆延时", 10, 10},        {"兔帮踢馆延时", 11, 10}, {"兔帮踢馆延时", 4, 4},
+      {"兔帮踢馆延时", -2, 0},         {"帮派学院延时", 5, 5},   {"帮派学院延时", 6, 5},
+      {"帮派学院延时", 2147483647, 5}, {"守护圣地延时", 10, 10}, {"帮派上香类别", 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+    SettingsRecord record;
+    SetSettingInt(record, c.key, c.stored);
+    EXPECT_EQ(SettingIndex(record, c.key), c.read);
+    EXPECT_EQ(SettingInt(record, c.key), c.stored) << "the record keeps what the file held";
+  }
+}
+
 class SettingsMisuse : public ::testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -171,6 +193,10 @@ TEST_F(SettingsMisuse, KeyOfAnotherKindStopsADebugBuild) {
   EXPECT_DEBUG_DEATH(EXPECT_EQ(SettingInt(record_, "自动重连"), 0), "自动重连");
   EXPECT_DEBUG_DEATH(SetSettingText(record_, "战斗速度", "3"), "战斗速度");
   EXPECT_EQ(SettingInt(record_, "战斗速度"), 0);
+}
+
+TEST_F(SettingsMisuse, AnIndexOfARowWithoutItemsStopsADebugBuild) {
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(SettingIndex(record_, "战斗速度"), 0), "战斗速度");
 }
 
 TEST_F(SettingsMisuse, FlagOutOfRangeStopsADebugBuild) {

@@ -48,6 +48,8 @@ int RequestFlowerSend(session::GameSession& s, int64_t pid, int32_t flower_type)
 }
 
 int RequestFriendGetFriendList(session::GameSession& s) {
+  // Emptied first, so that an earlier answer cannot stand in for a missing one.
+  protocol::JsonParse(s.responses.shared_answer, "{}");
   if (Send(s, "Friend", "Get_friend_list") == 0) return 0;
   FillFriendCombos(s);
   return 1;

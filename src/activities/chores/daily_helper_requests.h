@@ -19,7 +19,8 @@ int RequestWorshipCelebritys(session::GameSession& session);
 int RequestWorshipWorship(session::GameSession& session, int64_t pid);
 int RequestFlowerGetFlowerInfo(session::GameSession& session);
 int RequestFlowerSend(session::GameSession& session, int64_t pid, int32_t flower_type);
-// Fills the friend pickers from the answer once the request went out.
+// Fills the friend pickers from the answer once the request went out; the pickers
+// stay as they are when no list came.
 int RequestFriendGetFriendList(session::GameSession& session);
 int RequestChartsFightNumCharts(session::GameSession& session);
 int RequestChartsFameCharts(session::GameSession& session);

@@ -10,12 +10,14 @@
 namespace chores {
 
 void FillFriendCombos(session::GameSession& s) {
+  const protocol::JsonValue friends = protocol::JsonGetMember(s.responses.shared_answer, "friends");
+  // Only an answer holds the list (an array, empty or not).
+  if (protocol::JsonGetType(friends) != protocol::kJsonArray) return;
   const std::string& flower_name = session::SettingText(s.settings, "好友送花名单");
   const int64_t goblin_id = session::SettingInt64(s.settings, "斩妖好友ID");
   std::vector<platform::ComboItem> items = {{"随机人名", 0}};
   int flower_pick = 0;
   int goblin_pick = 0;
-  const protocol::JsonValue friends = protocol::JsonGetMember(s.responses.shared_answer, "friends");
   const int n = protocol::JsonArrayLength(friends);
   for (int i = 0; i < n; ++i) {
     const protocol::JsonValue entry = protocol::JsonArrayElement(friends, i);

@@ -91,7 +91,11 @@ void RunPanning(std::shared_ptr<session::GameSession>& current) {
   if (trip == Trip::kEnd) return;
   // Also after a failed cross login: the town was left already.
   engine::RequestTownEnter(s, home);
-  if (!events::CanGoOn(s) || trip != Trip::kMined) return;
+  if (!events::CanGoOn(s)) return;
+  // The island is no town of the game link: an unanswered return must not leave it as
+  // the town that later routines enter there. The run goes on as if it had entered.
+  s.player.town_id = home;
+  if (trip != Trip::kMined) return;
   app::LogLine(s, kTag, "退出");
 }
 

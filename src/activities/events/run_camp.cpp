@@ -6,6 +6,7 @@
 #include "activities/events/event_frame.h"
 #include "activities/events/walk_to_town_point.h"
 #include "app/log_writer.h"
+#include "engine/battle_runner.h"
 #include "engine/game_data_lookups.h"
 #include "engine/town_moves.h"
 #include "session/settings_access.h"
@@ -64,9 +65,14 @@ bool FightMatch(CampRun& run) {
   }
   if (!HasOpponent(run.camp) || !CanGoOn(run.s)) return false;
   app::LogLine(run.s, kTag, "开始挑战");
-  const bool fought = FightEventBattle(
-      run.s, RequestCampStartBattle, {kWaitSteps, kWaitStepMs, [&run] { return run.Matching(); }});
-  if (fought && run.camp.stage == kStageMatching) run.camp.stage = kStageJoined;
+  // The record was emptied before the opponent wait, not again: a start the server
+  // pushed together with the opponent is this fight's.
+  RequestCampStartBattle(run.s);
+  if (CanGoOn(run.s) &&
+      WaitForBattleStart(run.s, kWaitSteps, kWaitStepMs, [&run] { return run.Matching(); })) {
+    engine::RunBattle(run.s, 0, 0, true);
+    if (run.camp.stage == kStageMatching) run.camp.stage = kStageJoined;
+  }
   return true;
 }
 

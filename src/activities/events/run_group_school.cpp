@@ -1,6 +1,5 @@
 #include "activities/events/run_group_school.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -28,8 +27,6 @@ constexpr int64_t kAnswerAfterOpen = 305;
 constexpr int64_t kClassLength = 1200;
 constexpr int kSeatedPauseMs = 60'000;
 constexpr int kTurnMs = 1000;
-// The delay combo offers 0 to 3 s; a hand-edited settings file cannot stretch it.
-constexpr int kMaxDelaySeconds = 3;
 
 // One class as the routine follows it. Every wait ends with the class: at the end
 // limit, at the class-over notification, once the routine has stayed its limit (the
@@ -96,8 +93,7 @@ void AnswerOpenQuestion(SchoolClass& c) {
   session::GuildSchoolBlock& b = c.s.events.guild_school;
   if (!QuestionOpen(c.s)) return;
   const int32_t id = b.question_id;
-  const int delay =
-      std::clamp<int>(session::SettingInt(c.s.settings, "帮派学院延时"), 0, kMaxDelaySeconds);
+  const int delay = session::SettingIndex(c.s.settings, "帮派学院延时");
   if (delay > 0) {
     if (!c.Wait(delay * 1000)) return;
     // Meanwhile the handler may have taken it up or answered it, or a new one came.

@@ -70,9 +70,11 @@ void Run(const std::shared_ptr<session::GameSession>& held) {
     DropCrossLink(s);
     s.cross_state = 0;
   }
-  const bool cross = block.variant != kSameServer;
+  // The event this run bets on; a start of another one may re-arm the block meanwhile.
+  const int32_t variant = block.variant;
+  const bool cross = variant != kSameServer;
   if (cross) {
-    session::EnsureCrossServerLink(held, block.variant);
+    session::EnsureCrossServerLink(held, variant);
     if (!CanGoOn(s)) return;
   }
 
@@ -111,8 +113,11 @@ void Run(const std::shared_ptr<session::GameSession>& held) {
     if (pair.kind == PeakDuelPair::kTooFewResults) return;
     if (pair.kind == PeakDuelPair::kPair && !Back(s, info, pair, cross)) return;
   }
-  block.window =
-      block.variant == kSameServer && state >= 0 && state <= 9 ? kPeakDuelAgainSeconds : -1;
+  // A block re-armed for another event (or closed) meanwhile is left as the notification
+  // set it: its own run, kept behind this one, finds it due.
+  if (block.variant == variant) {
+    block.window = variant == kSameServer && state >= 0 && state <= 9 ? kPeakDuelAgainSeconds : -1;
+  }
   RequestPeakDuelLeave(s, cross);
 }
 

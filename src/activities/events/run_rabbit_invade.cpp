@@ -1,7 +1,5 @@
 #include "activities/events/run_rabbit_invade.h"
 
-#include <algorithm>
-
 #include "activities/events/event_frame.h"
 #include "activities/events/rabbit_invade_requests.h"
 #include "activities/events/walk_to_town_point.h"
@@ -25,8 +23,6 @@ constexpr int32_t kGuildMap = -1;
 constexpr int kStartSteps = 100;
 constexpr int kStartStepMs = 100;
 constexpr int kRefusedPauseMs = 2000;
-// The delay combo offers 0 to 3 s; a hand-edited settings file cannot stretch it.
-constexpr int kMaxDelaySeconds = 3;
 
 void Log(const session::GameSession& s, const char* text) { app::LogLine(s, kTag, text); }
 
@@ -115,8 +111,7 @@ FightEnd FightRabbits(session::GameSession& s, int32_t town) {
       r.window = -1;
       return FightEnd::kLoopLeft;
     }
-    const int delay =
-        std::clamp<int>(session::SettingInt(s.settings, "兔帮踢馆延时"), 0, kMaxDelaySeconds);
+    const int delay = session::SettingIndex(s.settings, "兔帮踢馆延时");
     if (delay >= 1 && !WaitStep(s, delay * 1000)) return FightEnd::kCallEnded;
   }
   return FightEnd::kLoopLeft;

@@ -87,8 +87,10 @@ void RunSwordfight(std::shared_ptr<session::GameSession>& current) {
   }
   engine::RequestTownLeave(s);
   if (!CanGoOn(s)) return;
-  // Matches come from the server's count (a byte); an end notification stops them.
-  while (b.remain_times >= 1 && b.window == 0) {
+  // Matches come from the server's count (a byte); an end notification stops them, and
+  // the window ends a loop whose count the start notifications keep setting anew.
+  const EventWindowWatch watch(kKind);
+  while (b.remain_times >= 1 && b.window == 0 && watch.Open(s, b.window)) {
     if (!FightMatch(s)) return;
   }
   if (b.matching != 0) {

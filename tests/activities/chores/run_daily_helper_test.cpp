@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "activities/chores/chores_fixture.h"
+#include "activities/chores/friend_combos.h"
 #include "platform/event_pump.h"
 #include "road/current_session.h"
 
@@ -472,6 +473,31 @@ TEST(RunDailyHelper, WhoGetsTheFlower) {
   ArmOnly(a, "", "自动好友送花");
   RunDailyHelper(a.s);
   EXPECT_TRUE(a.Requests().empty());
+}
+
+TEST(RunDailyHelper, AnUnansweredFriendListLeavesThePickersAndTheirChoices) {
+  ChoresFixture a;
+  ASSERT_TRUE(a.s);
+  ArmOnly(a, "", "自动好友送花");
+  a.S().run_state.can_send_flower = 1;
+  session::SetSettingText(a.S().settings, "好友送花名单", "岳灵珊");
+  session::SetSettingInt64(a.S().settings, "斩妖好友ID", kOtherFriendId);
+  // The pickers as an earlier, answered list left them.
+  a.S().responses.shared_answer = activities::testing::Json(Friends());
+  FillFriendCombos(a.S());
+  const auto before = a.f.t.ui.combos;
+  ASSERT_EQ(before.at("设置_好友送花列表框").items.size(), 3u);
+
+  RunDailyHelper(a.s);
+
+  EXPECT_EQ(a.Requests(), std::vector<std::string>{"Friend.Get_friend_list"});
+  for (const char* picker : {"设置_好友送花列表框", "设置_斩妖好友列表框"}) {
+    EXPECT_EQ(a.f.t.ui.combos[picker].items, before.at(picker).items) << picker;
+    EXPECT_EQ(a.f.t.ui.combos[picker].select, before.at(picker).select) << picker;
+  }
+  EXPECT_EQ(a.f.t.ui.combos["设置_好友送花列表框"].select, 2);
+  EXPECT_EQ(a.f.t.ui.combos["设置_斩妖好友列表框"].select, 1);
+  EXPECT_TRUE(a.Lines({"[鲜花]"}).empty());
 }
 
 TEST(RunDailyHelper, TheGuildChores) {

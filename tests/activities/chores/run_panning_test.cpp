@@ -34,10 +34,24 @@ void Arm(ChoresFixture& a) {
 struct IslandServer {
   int wear = 3;
   int login = 1;
+  bool home_answered = true;  // the game link answers Town.Enter
 
   void Play(ChoresFixture& a) const {
     FakeGameServer& g = a.f.game;
-    a.PlayTown();
+    if (home_answered) {
+      a.PlayTown();
+    } else {
+      const std::string id = std::to_string(activities::testing::kOwnId);
+      g.Reply("Town.Leave", "Town.Leave", "{'player_id':" + id + "}");
+      g.On("Town.Enter", [id](FakeGameServer& s, const ReceivedRequest& r) {
+        if (r.client == kGameClient) return;
+        s.SendToClient(
+            r.client, s.Frame("Town.Enter", "{'player_id':" + id +
+                                                ",'at_y':0,'pet_id':0,'at_x':0,'nickname':'令狐冲',"
+                                                "'role_id':1,'level':60,'fashion_id':0,"
+                                                "'weapon_id':0,'group_name':'华山派'}"));
+      });
+    }
     g.Reply("Panning.Info", "Panning.Info", "{'wear':" + std::to_string(wear) + ",'items':[]}");
     g.Reply("Player.Get_cross_server_id", "Player.Get_cross_server_id",
             "{'activities':[{'sid':" + std::to_string(kCrossSid) + ",'index':18}]}");
@@ -165,6 +179,18 @@ TEST(RunPanning, AFailedCrossLoginEntersTheHomeTownAgain) {
   EXPECT_EQ(a.Values("Town.Enter", "town_id"), (std::vector<int64_t>{kTownId}));
   EXPECT_EQ(a.Lines({"[采金热]"}), (std::vector<std::string>{"[采金热]跨服登录失败"}));
   EXPECT_EQ(a.S().run_state.in_town, 1);
+}
+
+TEST(RunPanning, AnUnansweredReturnStillLeavesTheHomeTownAsThePlayers) {
+  ChoresFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  IslandServer{.home_answered = false}.Play(a);
+  RunPanning(a.s);
+  EXPECT_EQ(a.Values("Town.Enter", "town_id"), (std::vector<int64_t>{-6, kTownId}));
+  // The next routine that enters the player's town asks the game link for home.
+  EXPECT_EQ(a.S().player.town_id, kTownId);
+  EXPECT_EQ(a.Lines({"[采金热]"}).back(), "[采金热]退出");
 }
 
 TEST(RunPanning, ALostGameLinkEndsItQuietly) {

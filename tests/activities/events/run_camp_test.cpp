@@ -54,11 +54,16 @@ struct Match {
   int cd_time;
 };
 
+// How the server starts a fight: on the player's Camp.Start_battle, or by itself in the
+// same write as the opponent, leaving Camp.Start_battle unanswered.
+enum class Start { kAsked, kWithOpponent };
+
 // The contest's server: a side for whoever joins (1 when the player leaves it open),
 // the match answers in turn (then "no match, no cool-down"), an opponent 3 s after a
 // match is sought, every battle won, and the final as given.
 void Play(ActivityFixture& a, std::vector<Match> matches,
-          std::string final_watch = FinalWatch(-1, {{0, {5, 3}}, {1, {4}}})) {
+          std::string final_watch = FinalWatch(-1, {{0, {5, 3}}, {1, {4}}}),
+          Start start = Start::kAsked) {
   a.PlayTown();
   a.PlayBattles();
   a.f.game.Reply("Camp.Get_sides_info", "Camp.Get_sides_info",
@@ -71,19 +76,26 @@ void Play(ActivityFixture& a, std::vector<Match> matches,
                                             "'win_streak':1,'coins':0,'fame':0}"));
   });
   auto next = std::make_shared<size_t>(0);
-  a.f.game.On("Camp.Start_match", [matches, next](FakeGameServer& g, const ReceivedRequest& r) {
+  const std::string battle = a.StartBattle();
+  a.f.game.On("Camp.Start_match", [matches, next, start, battle](FakeGameServer& g,
+                                                                 const ReceivedRequest& r) {
     const Match m = *next < matches.size() ? matches[(*next)++] : Match{0, 0};
     g.SendToClient(
         r.client, g.Frame("Camp.Start_match", "{'ok':" + std::to_string(m.ok) +
                                                   ",'cd_time':" + std::to_string(m.cd_time) + "}"));
     if (m.ok == 1) {
-      g.SendLater(3000, g.Frame("Notify.Camp_opponent_info",
-                                "{'player_id':" + std::to_string(kRivalId) +
-                                    ",'nickname':'岳不群','role_id':2,'level':70,"
-                                    "'fight_num':999,'win_streak':4}"));
+      std::vector<uint8_t> bytes =
+          g.Frame("Notify.Camp_opponent_info", "{'player_id':" + std::to_string(kRivalId) +
+                                                   ",'nickname':'岳不群','role_id':2,'level':70,"
+                                                   "'fight_num':999,'win_streak':4}");
+      if (start == Start::kWithOpponent) {
+        const std::vector<uint8_t> begun = g.Frame("Battle.Start_battle", battle);
+        bytes.insert(bytes.end(), begun.begin(), begun.end());
+      }
+      g.SendLater(3000, std::move(bytes));
     }
   });
-  a.f.game.Reply("Camp.Start_battle", "Battle.Start_battle", a.StartBattle());
+  if (start == Start::kAsked) a.f.game.Reply("Camp.Start_battle", "Battle.Start_battle", battle);
   a.f.game.On("Battle.Next_round", [](FakeGameServer& g, const ReceivedRequest&) {
     g.Push("Notify.Camp_per_result", "{'winner':" + std::to_string(kOwnId) +
                                          ",'loser':" + std::to_string(kRivalId) +
@@ -191,6 +203,33 @@ TEST(RunCamp, JoinsFightsAMatchAndSupportsACampInTheFinal) {
     EXPECT_EQ(protocol::JsonMemberInt64(camp.opponent, "player_id"), kRivalId);
     ExpectAtThePoint(a);
   }
+}
+
+TEST(RunCamp, AStartPushedWithTheOpponentIsFoughtAtOnce) {
+  ActivityFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  Play(a, {{1, 0}}, FinalWatch(-1, {{0, {5, 3}}, {1, {4}}}), Start::kWithOpponent);
+  int64_t asked_at = 0;
+  int64_t first_round_at = 0;
+  a.f.game.On("Camp.Start_battle",
+              [&](FakeGameServer&, const ReceivedRequest&) { asked_at = a.Now(); });
+  a.f.game.On("Battle.Start_ready", [&](FakeGameServer&, const ReceivedRequest&) {
+    if (first_round_at == 0) first_round_at = a.Now();
+  });
+
+  RunCamp(a.s);
+
+  EXPECT_EQ(a.Requests(), Joined({"Camp.Start_match", "Camp.Start_battle", "Battle.Start_ready",
+                                  "Battle.Next_round", "Camp.Start_match", "Camp.Final_watch",
+                                  "Camp.Final_support"}));
+  EXPECT_EQ(a.Lines({"[战斗]开始"}).size(), 1u);
+  EXPECT_EQ(a.Lines({"[剑气之争]挑战胜利"}).size(), 1u);
+  // The unanswered Camp.Start_battle holds the fight up by its own 8 s wait and the
+  // runner's own pauses only.
+  ASSERT_GT(first_round_at, 0);
+  EXPECT_LE(first_round_at - asked_at, 15'000);
+  EXPECT_EQ(a.S().events.camp.stage, 4);
 }
 
 TEST(RunCamp, ARefusedMatchWaitsItsCappedCoolDownAndAsksOnceMore) {

@@ -202,6 +202,40 @@ TEST(RunGroupSchool, SitsOnTheFirstFreeSeatAnswersFromTheListAndLeavesWhenTheCla
   EXPECT_EQ(protocol::JsonMemberInt(a.Last("Town.Enter"), "town_id"), kTownId);
 }
 
+TEST(RunGroupSchool, ThePauseBeforeTheAnswerIsTheDelayItemChosen) {
+  struct Case {
+    const char* name;
+    int32_t setting;
+    int64_t pause_ms;
+  };
+  const Case cases[] = {
+      {"不延时", 0, 0},
+      {"延时5秒, the combo's last item", 5, 5000},
+      {"a hand-edited 9: the last item's", 9, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ActivityFixture a;
+    ASSERT_TRUE(a.s);
+    Arm(a);
+    session::SetSettingInt(a.S().settings, "帮派学院延时", c.setting);
+    SchoolServer{}.Play(a);
+    int64_t sat_at = 0;
+    int64_t answered_at = 0;
+    a.f.game.On("Group_school.Sit_down",
+                [&](FakeGameServer&, const ReceivedRequest&) { sat_at = a.Now(); });
+    a.f.game.On("Group_school.Answer",
+                [&](FakeGameServer&, const ReceivedRequest&) { answered_at = a.Now(); });
+
+    RunGroupSchool(a.s);
+
+    EXPECT_EQ(Answers(a), std::vector<int>{2});
+    // The 60 s seated, then the delay.
+    EXPECT_GE(answered_at - sat_at, 60'000 + c.pause_ms);
+    EXPECT_LT(answered_at - sat_at, 62'000 + c.pause_ms);
+  }
+}
+
 TEST(RunGroupSchool, WithEverySeatTakenItAsksForNone) {
   ActivityFixture a;
   ASSERT_TRUE(a.s);

@@ -390,6 +390,47 @@ TEST(RunPeakDuel, AStartInsideARunWaitsItsTurnAndFindsTheRoundDone) {
   EXPECT_EQ(a.Lines({"[跨服巅峰]"}), std::vector<std::string>{"[跨服巅峰]投注支持：侠客1"});
 }
 
+TEST(RunPeakDuel, AnotherEventStartedInsideARunGetsItsOwnBetAfterIt) {
+  ActivityFixture a;
+  ASSERT_TRUE(a.s);
+  ArmPeakDuel(a);
+  PlayCrossLogin(a);
+  PlayPeakDuel(a, Bracket{0, 64, {0, 1}});
+  // The cross-server duel starts while the same-server run asks for its bets.
+  auto pushed = std::make_shared<bool>(false);
+  a.f.game.On("Peak_duel.My_supports", [pushed](FakeGameServer& g, const ReceivedRequest&) {
+    if (*pushed) return;
+    *pushed = true;
+    g.Push("Notify.Activity_start", "{'activity_type':8}");
+  });
+  std::shared_ptr<session::GameSession>& current = app::Program().session;
+
+  engine::InstalledEventRoutines().peak_duel = [&current](session::GameSession&) {
+    RunPeakDuel(current);
+  };
+  RunPeakDuel(a.s);
+  platform::WaitPumpingEvents(a.f.clock, 1000);
+  engine::InstalledEventRoutines().peak_duel = nullptr;
+
+  EXPECT_EQ(a.Requests(),
+            (std::vector<std::string>{
+                "Peak_duel.Get_info", "Peak_duel.My_supports", "Role.Get_other_player_info",
+                "Role.Get_other_player_info", "Peak_duel.Support", "Peak_duel.Leave",
+                "Player.Get_cross_server_id", "Player.Get_cross_login_info", "Player.Cross_login",
+                "Peak_duel.Get_info", "Peak_duel.My_supports", "Role.Get_other_player_info",
+                "Role.Get_other_player_info", "Peak_duel.Support", "Peak_duel.Leave"}));
+  // Each run on its own event's link (the game link sent no opening here).
+  std::vector<int64_t> support_links;
+  for (const ReceivedRequest& r : a.f.game.requests()) {
+    if (r.Key() == "Peak_duel.Support") support_links.push_back(a.f.game.OpeningId(r.client));
+  }
+  EXPECT_EQ(support_links, (std::vector<int64_t>{-1, kCrossSid}));
+  EXPECT_EQ(a.Lines({"[跨服巅峰]"}),
+            (std::vector<std::string>{"[跨服巅峰]投注支持：侠客1", "[跨服巅峰]投注支持：侠客1"}));
+  EXPECT_EQ(a.S().events.peak_duel.variant, 8);
+  EXPECT_EQ(a.S().events.peak_duel.window, -1) << "the cross-server duel is done after its bet";
+}
+
 TEST(RunPeakDuel, ALostLinkEndsItQuietly) {
   ActivityFixture a;
   ASSERT_TRUE(a.s);

@@ -346,6 +346,8 @@ TEST(RunRabbitInvade, AfterAWonFightTheDelaySettingPausesBeforeTheNextChallenge)
   };
   const Case cases[] = {
       {"延时3秒", 3, 3000, 3700},
+      {"延时10秒, the combo's last item", 10, 10000, 10700},
+      {"a hand-edited 99: the last item's", 99, 10000, 10700},
       {"不延时", 0, 0, 700},
   };
   for (const Case& c : cases) {

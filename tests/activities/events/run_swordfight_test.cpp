@@ -223,6 +223,35 @@ TEST(RunSwordfight, TheEndNotificationInABattleEndsTheLoopAfterIt) {
   EXPECT_TRUE(session::HasLine(a.f.t.ui, "[定时活动]【华山论剑】活动结束了"));
 }
 
+TEST(RunSwordfight, StartsRenewingTheCountDoNotKeepTheLoopPastTheWindow) {
+  ActivityFixture a;
+  ASSERT_TRUE(a.s);
+  Arm(a);
+  // The window closes at 12:05, five minutes after the run begins.
+  a.windows.clear();
+  a.OpenWindow(3, 11, 50, 900);
+  Play(a, 10, 20'000);
+  // Every match the server announces the start again, which sets ten matches anew;
+  // it gives up after 100, so that a loop it keeps going still ends.
+  auto starts = std::make_shared<int>(0);
+  a.f.game.On("Battle.Next_round", [starts](FakeGameServer& g, const ReceivedRequest&) {
+    if ((*starts)++ < 100) g.Push("Notify.Activity_start", "{'activity_type':3}");
+  });
+  const int64_t begun = a.Now();
+
+  RunSwordfight(a.s);
+
+  const size_t matches = a.Count("Swordfight.Start_match");
+  EXPECT_GE(matches, 10u);
+  EXPECT_LE(matches, 16u) << "about one match per 20 s of the five minutes left";
+  EXPECT_LE(a.Now() - begun, 6 * 60'000);
+  const std::vector<std::string> keys = a.Requests();
+  ASSERT_GE(keys.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(keys.end() - 3, keys.end()),
+            (std::vector<std::string>{"Swordfight.Stop_match", "Town.Enter", "Town.Move"}));
+  EXPECT_EQ(a.S().events.sword_tournament.window, -1) << "no window is left today";
+}
+
 TEST(RunSwordfight, FailuresEndTheCallWithAtMostThePartsLine) {
   struct Case {
     const char* name;
