@@ -60,6 +60,8 @@ struct ActivityFixture {
     // Far off: no keep-alive of the battle runner comes between the requests.
     s->timers.last_keepalive = 2'000'000'000;
     session::SetSettingInt(s->settings, "战斗速度", 2);
+    // As after a game entry's load: a relogin keeps what the test set.
+    s->settings.loaded = true;
     SetTown(kTownId, "洛阳", kPointX, kPointY);
   }
 
