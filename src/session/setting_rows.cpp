@@ -158,7 +158,7 @@ std::vector<SettingRow> BuildRows() {
       {"战术设置", K::kTactics, 0, "{  }", "设置_战术列表框", B::kTactics, false},
       // The battlefield's mine choice (0 any mine) and its attack switch, kept with the
       // account's other settings so that a choice survives the next login.
-      {"跨服战场矿点", K::kInt, 0, "0", "设置_跨服战场矿点框", B::kIndex, false},
+      {"跨服战场矿点", K::kInt, 0, "0", "设置_跨服战场矿点框", B::kIndex, false, 6},
       {"跨服战场主动PK", K::kBool, 0, "假", "设置_跨服战场主动PK框", B::kTick, false},
   };
 }

@@ -22,7 +22,7 @@ TEST(SettingIndexRows, EachIndexRowCountsItsCombosItems) {
     ASSERT_NE(combo, nullptr) << row.key;
     EXPECT_EQ(row.items, combo->count()) << row.key;
   }
-  EXPECT_EQ(rows, 11);
+  EXPECT_EQ(rows, 12);
 }
 
 // A delay's item position is its seconds, up to the last item: what the routines wait.
