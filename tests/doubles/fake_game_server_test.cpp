@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -186,6 +187,30 @@ TEST(FakeGameServerNeutral, EveryCarriedAnswerDecodesCleanly) {
     }
   }
   EXPECT_GT(messages, 300);
+}
+
+// A week of relogins and cross-server links opens hundreds of connections: the closed ones
+// are let go, and the later ones keep their index.
+TEST(FakeGameServerConnections, ClosedConnectionsAreLetGoAndIndicesStay) {
+  TestProgram program;
+  protocol::ProtocolDefinitions defs;
+  FakeGameServer server(defs);
+  std::vector<std::unique_ptr<QTcpSocket>> peers;
+  for (int i = 0; i < 30; ++i) {
+    peers.push_back(std::make_unique<QTcpSocket>());
+    peers.back()->connectToHost("127.0.0.1", static_cast<quint16>(server.port()));
+    ASSERT_TRUE(WaitReal([&] { return server.clients() == 1; }, 2000));
+    if (i < 29) {
+      peers.back()->disconnectFromHost();
+      ASSERT_TRUE(WaitReal([&] { return server.sockets_held() == 0; }, 2000));
+    }
+  }
+  EXPECT_EQ(server.sockets_held(), 1);
+  // The last connection is still the 30th: a push to it arrives, one to a closed index not.
+  server.SendToClient(29, {1, 2, 3});
+  server.SendToClient(3, {4, 5, 6});
+  ASSERT_TRUE(WaitReal([&] { return peers.back()->bytesAvailable() >= 3; }, 2000));
+  EXPECT_EQ(peers.back()->readAll(), QByteArray("\x01\x02\x03", 3));
 }
 
 // A request with an answer, one without, and notifications the server may push.

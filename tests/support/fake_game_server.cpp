@@ -19,15 +19,22 @@ FakeGameServer::FakeGameServer(const protocol::ProtocolDefinitions& defs) : defs
 }
 
 FakeGameServer::~FakeGameServer() {
-  for (QTcpSocket* s : sockets_) QObject::disconnect(s, nullptr, this, nullptr);
+  for (QTcpSocket* s : sockets_) {
+    if (s) QObject::disconnect(s, nullptr, this, nullptr);
+  }
 }
 
 int FakeGameServer::port() const { return server_.serverPort(); }
 
 int FakeGameServer::clients() const {
   return static_cast<int>(std::count_if(sockets_.begin(), sockets_.end(), [](QTcpSocket* s) {
-    return s->state() == QAbstractSocket::ConnectedState;
+    return s && s->state() == QAbstractSocket::ConnectedState;
   }));
+}
+
+int FakeGameServer::sockets_held() const {
+  return static_cast<int>(
+      std::count_if(sockets_.begin(), sockets_.end(), [](QTcpSocket* s) { return s != nullptr; }));
 }
 
 std::vector<std::string> FakeGameServer::RequestKeys() const {
@@ -147,14 +154,14 @@ void FakeGameServer::Send(const std::vector<uint8_t>& bytes, Split split) {
     return;
   }
   for (QTcpSocket* s : sockets_) {
-    if (s->state() != QAbstractSocket::ConnectedState) continue;
+    if (!s || s->state() != QAbstractSocket::ConnectedState) continue;
     s->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     s->flush();
   }
 }
 
 void FakeGameServer::SendToClient(size_t index, const std::vector<uint8_t>& bytes) {
-  if (index >= sockets_.size()) return;
+  if (index >= sockets_.size() || !sockets_[index]) return;
   QTcpSocket* s = sockets_[index];
   s->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   s->flush();
@@ -208,7 +215,7 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
   };
   const auto later = [this, client](int ms, std::vector<uint8_t> frame, std::string key = {}) {
     After(ms, [this, client, frame = std::move(frame), key = std::move(key)] {
-      if (client < sockets_.size() &&
+      if (client < sockets_.size() && sockets_[client] &&
           sockets_[client]->state() == QAbstractSocket::ConnectedState) {
         SendToClient(client, frame);
         if (!key.empty()) late_answers_[{client, key}] = platform::CurrentClock().MonotonicMs();
@@ -249,11 +256,13 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
 }
 
 void FakeGameServer::CloseClients() {
-  for (QTcpSocket* s : sockets_) s->disconnectFromHost();
+  for (QTcpSocket* s : sockets_) {
+    if (s) s->disconnectFromHost();
+  }
 }
 
 void FakeGameServer::CloseClient(size_t index) {
-  if (index < sockets_.size()) sockets_[index]->disconnectFromHost();
+  if (index < sockets_.size() && sockets_[index]) sockets_[index]->disconnectFromHost();
 }
 
 void FakeGameServer::ForgetRecords() {
@@ -322,7 +331,21 @@ void FakeGameServer::OnConnection() {
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     sockets_.push_back(s);
     QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { OnData(s); });
+    QObject::connect(s, &QTcpSocket::disconnected, this, [this, s] { Drop(s); });
   }
+}
+
+// A closed connection is let go, its index kept: a week of relogins and cross-server links
+// would otherwise hold every socket and its buffers.
+void FakeGameServer::Drop(QTcpSocket* socket) {
+  if (socket->bytesAvailable() > 0) OnData(socket);
+  const size_t index = ClientIndex(socket);
+  if (index < sockets_.size()) sockets_[index] = nullptr;
+  buffers_.erase(socket);
+  QObject::disconnect(socket, nullptr, this, nullptr);
+  // Not inside its own signal; with the server as context, a server gone first drops it.
+  QMetaObject::invokeMethod(
+      this, [socket] { delete socket; }, Qt::QueuedConnection);
 }
 
 void FakeGameServer::OnData(QTcpSocket* socket) {

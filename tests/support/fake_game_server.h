@@ -47,6 +47,8 @@ class FakeGameServer final : public QObject {
 
   int port() const;
   int clients() const;
+  // Connections the server still holds: a closed one is let go.
+  int sockets_held() const;
   const std::vector<ReceivedRequest>& requests() const { return requests_; }
   std::vector<std::string> RequestKeys() const;
   // Frames received, whatever each held: a batch counts once.
@@ -121,6 +123,7 @@ class FakeGameServer final : public QObject {
  private:
   void OnConnection();
   void OnData(QTcpSocket* socket);
+  void Drop(QTcpSocket* socket);
   void Decode(std::vector<uint8_t> frame, size_t client);
   std::vector<uint8_t> EncodeFrame(const std::string& module, const std::string& action,
                                    const protocol::JsonValue& params) const;
@@ -133,7 +136,8 @@ class FakeGameServer final : public QObject {
 
   const protocol::ProtocolDefinitions& defs_;
   QTcpServer server_;
-  std::vector<QTcpSocket*> sockets_;  // owned by server_ (children)
+  // Owned by server_ (children), by the order they connected; null once closed.
+  std::vector<QTcpSocket*> sockets_;
   std::map<QTcpSocket*, protocol::ReceiveBuffer> buffers_;
   std::multimap<std::string, Script> scripts_;
   std::vector<ReceivedRequest> requests_;
