@@ -256,7 +256,7 @@ void Soak::WrapRoutines() {
             platform::PumpEventsOnce();
             routine_ = "";
             RoutineRun cost = CostOf(f_->game.requests(), before, f_->game.requests().size(),
-                                     BattlesLogged(log_before));
+                                     BattlesLogged(log_before), mode_ == Mode::kRandom);
             cost.ms = f_->Now() - began;
             cost.link_lost = LinkLostSince(log_before);
             if (mode_ == Mode::kRandom) {
@@ -306,9 +306,9 @@ void Soak::OnPassTimer(ui::MainWindow& window) {
   pass_.whole.ms = pass_.ms;
   // What the pass may wait: its routines' allowances and the loop's own requests before
   // the first routine (keep-alive, the player's info, the reset follow-ups).
-  pass_.whole.allowed_ms =
-      CostOf(f_->game.requests(), requests_before, head_end_ ? head_end_ : requests_after, 0)
-          .allowed_ms;
+  pass_.whole.allowed_ms = CostOf(f_->game.requests(), requests_before,
+                                  head_end_ ? head_end_ : requests_after, 0, mode_ == Mode::kRandom)
+                               .allowed_ms;
   // The loop's own sweep wait, outside the routines.
   if (mode_ == Mode::kRandom) pass_.whole.allowed_ms += sweep_held_ms_ - routines_sweep_ms_;
   for (auto& [name, run] : pass_.routines) {

@@ -1,6 +1,7 @@
 #include "soak_tally.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "protocol/json_value.h"
 
@@ -10,11 +11,11 @@ long RepeatWatch::Count(const std::vector<testing_support::ReceivedRequest>& req
                         bool after_unanswered) {
   long repeats = 0;
   for (const auto& r : requests) {
-    Last now{r.Key(), protocol::JsonToText(r.fields), r.at_ms, r.unanswered};
+    Last now{r.Key(), protocol::JsonToText(r.fields), r.at_ms, r.unanswered, ++seq_};
     const auto it = last_.find(r.client);
     if (it != last_.end() && it->second.key == now.key && it->second.fields == now.fields &&
         now.at_ms - it->second.at_ms < kQuickRepeatMs &&
-        (!after_unanswered || it->second.unanswered)) {
+        (!after_unanswered || (it->second.unanswered && it->second.seq + 1 == now.seq))) {
       ++repeats;
       if (examples_.size() < 5) examples_.push_back(now.key + " " + now.fields);
     }
@@ -24,7 +25,7 @@ long RepeatWatch::Count(const std::vector<testing_support::ReceivedRequest>& req
 }
 
 RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
-                  size_t to, long battles) {
+                  size_t to, long battles, bool every_try) {
   constexpr int64_t kTimeoutMs = 5000;
   constexpr int64_t kStartBattleTimeoutMs = 8000;
   constexpr int64_t kRoundTimeoutMs = 10000;
@@ -33,7 +34,7 @@ RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests,
   // activities each enter a town and ask the reward list; the side-quest list is asked
   // again when the first answer is missing). Different requests each have their own try,
   // as the base skills' raises, one per skill.
-  constexpr long kTries = 3;
+  const long kTries = every_try ? std::numeric_limits<long>::max() / 4 : 3;
   constexpr int64_t kPacingMs = 1000;
   // The pauses a routine's Part puts between its steps (the daily helper's 3 s before the
   // voucher goods, the shadow world's 1 s between cleans) come on top.

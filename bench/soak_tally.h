@@ -40,8 +40,11 @@ struct PassFigures {
 // time-out, for up to three tries of the same request (the most a Part retries one),
 // every keep-alive (none is ever answered), the battle runner's pacing (a second before
 // the rounds and a second after each) and a few seconds of the Parts' pauses between steps.
+// `every_try`: each request its time-out however often the same one went (the random
+// server, where a routine repeats a request as often as an answer's count says, and the
+// number of its requests has a bound of its own).
 RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
-                  size_t to, long battles);
+                  size_t to, long battles, bool every_try = false);
 
 // What one simulated day saw.
 struct DayFigures {
@@ -121,8 +124,9 @@ inline constexpr int64_t kQuickRepeatMs = 1000;
 // Counts, over a stream of requests collected piece by piece, the quick repeats.
 class RepeatWatch {
  public:
-  // `after_unanswered`: only a repeat of a request the server left unanswered counts (the
-  // random server; an answered request sent again is the routine's next step).
+  // `after_unanswered`: only a repeat of a request the server left unanswered, with no
+  // request on any link between, counts (the random server: an answered request sent again
+  // is the routine's next step, and a handler's own request ends the wait it runs in).
   long Count(const std::vector<testing_support::ReceivedRequest>& requests,
              bool after_unanswered = false);
   // The first few repeats seen, as "Module.Action fields".
@@ -134,7 +138,9 @@ class RepeatWatch {
     std::string fields;
     int64_t at_ms = 0;
     bool unanswered = false;
+    long seq = 0;  // its place among the requests of every link
   };
+  long seq_ = 0;
   std::map<size_t, Last> last_;
   std::vector<std::string> examples_;
 };

@@ -336,16 +336,15 @@ void FakeGameServer::OnConnection() {
 }
 
 // A closed connection is let go, its index kept: a week of relogins and cross-server links
-// would otherwise hold every socket and its buffers.
+// would otherwise hold every socket and its buffers. Deleted later, since a script may close
+// it from inside its own data handler; its slot and buffer go with it.
 void FakeGameServer::Drop(QTcpSocket* socket) {
-  if (socket->bytesAvailable() > 0) OnData(socket);
-  const size_t index = ClientIndex(socket);
-  if (index < sockets_.size()) sockets_[index] = nullptr;
-  buffers_.erase(socket);
-  QObject::disconnect(socket, nullptr, this, nullptr);
-  // Not inside its own signal; with the server as context, a server gone first drops it.
-  QMetaObject::invokeMethod(
-      this, [socket] { delete socket; }, Qt::QueuedConnection);
+  QObject::connect(socket, &QObject::destroyed, this, [this, socket] {
+    const size_t index = ClientIndex(socket);
+    if (index < sockets_.size()) sockets_[index] = nullptr;
+    buffers_.erase(socket);
+  });
+  socket->deleteLater();
 }
 
 void FakeGameServer::OnData(QTcpSocket* socket) {
