@@ -3,14 +3,18 @@
 // then seven simulated days of the loop's passes, the one-second tick, the five-minute
 // timer's hourly resets and day changes, and one lost game link a day with its automatic
 // relogin. Run twice: against a server that answers every request it has no script for with
-// its neutral answer, and against one that answers nothing once the account is in game.
+// its neutral answer, and against one that answers nothing once the account is in game;
+// or against one that answers with values drawn from a seed, some not at all, with
+// notifications between (the fake server's random mode), once per seed.
 // Prints per simulated day the passes, the requests (and the modules sending most), the
 // longest and median pass, CPU time and resident memory, then the goals. The test doubles'
 // records and the recorded log lines are dropped every simulated hour, so that they do not
 // count as the program's memory.
 //
-// Usage: soak_bench [days] [neutral|silent]   (default 7, both)
+// Usage: soak_bench [days] [neutral|silent|random [seed…]]   (default 7, neutral and silent;
+// random without seeds takes 1 to 5)
 // SOAK_TRACE=RunName prints the requests of that routine's first run that sends any.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -61,9 +65,11 @@ constexpr int64_t kStuckPassMs = 2 * kDayMs;
 constexpr double kDayLimitMB = 5.0;
 constexpr double kTrendLimitMBPerDay = 0.5;
 
-enum class Mode { kNeutral, kSilent };
+enum class Mode { kNeutral, kSilent, kRandom };
 
-const char* ModeName(Mode mode) { return mode == Mode::kNeutral ? "neutral" : "silent"; }
+const char* ModeName(Mode mode) {
+  return mode == Mode::kNeutral ? "neutral" : mode == Mode::kSilent ? "silent" : "random";
+}
 
 double ResidentMB() {
   std::ifstream statm("/proc/self/statm");
@@ -72,6 +78,10 @@ double ResidentMB() {
   statm >> size >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
+
+// What the heap holds: resident memory that grows while this stays flat is the allocator
+// keeping freed room, not the program keeping data.
+double HeapInUseMB() { return static_cast<double>(mallinfo2().uordblks) / 1e6; }
 
 double CpuSeconds() {
   timespec t{};
@@ -100,12 +110,12 @@ std::string Seconds(int64_t ms) {
 // One run of the soak against one kind of server.
 class Soak {
  public:
-  Soak(Mode mode, int days) : mode_(mode), days_(days) {}
+  Soak(Mode mode, int days, uint64_t seed = 0) : mode_(mode), days_(days), seed_(seed) {}
 
   bool Run();
 
   // The clock's hook: every wait of the program passes here.
-  void OnSleep();
+  void OnSleep(int ms);
 
  private:
   // The fixture's virtual clock, paced like the tests' clock (a few real microseconds a
@@ -120,7 +130,7 @@ class Soak {
     platform::DateTime LocalNow() const override { return inner_.LocalNow(); }
     void Sleep(int ms) override {
       inner_.Sleep(ms);
-      soak_.OnSleep();
+      soak_.OnSleep(ms);
       const auto s = app::HasProgram() ? app::Program().session : nullptr;
       if (!s || s->state != 3) std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
@@ -141,11 +151,15 @@ class Soak {
   long BattlesLogged(size_t from) const;
   bool LinkLostSince(size_t from) const;
   void Trace(size_t from);
+  void TraceOver(const char* name, const RoutineRun& run, size_t from, size_t log_from);
+  std::set<std::string> traced_over_;
   void PrintDay(int d, const DayFigures& day) const;
   void PrintWeek(const std::vector<DayFigures>& figures, int final_state) const;
 
   Mode mode_;
   int days_;
+  uint64_t seed_;
+  int day_ = 0;  // the simulated day under way, from 1
   std::unique_ptr<session::RoadFixture> f_;
   std::vector<std::unique_ptr<autoplay::ScopedPassRoutine>> wrapped_;
   // The pass under way: when it began (-1 outside passes), the routine it is in.
@@ -164,10 +178,32 @@ class Soak {
   PassFigures longest_;
   std::map<std::string, RoutineWeek> routines_;
   RepeatWatch repeats_;
+  // Random server: the runs that sent most, passes past their allowance, the "[错误]" lines.
+  BusiestRuns busiest_{5};
+  long passes_over_ = 0;
+  int64_t sweep_held_ms_ = 0;      // pass time while the server's sweep countdown ran
+  int64_t routines_sweep_ms_ = 0;  // of it, inside the routines
+  // The largest count named since each routine's last run: a routine may page through a
+  // number the server named before it ran (the mails' total).
+  std::map<std::string, int64_t> counts_since_run_;
+  // Hands the counts named since the last call to every routine but `running`.
+  void CarryCounts(const char* running) {
+    const int64_t named = f_->game.largest_count();
+    f_->game.RestartCountWatch();
+    for (auto& [name, count] : counts_since_run_) {
+      if (!running || name != running) count = std::max(count, named);
+    }
+  }
+  std::string first_pass_over_;
+  std::map<std::string, long> errors_;
   int battle_speed_ = 2;
 };
 
-void Soak::OnSleep() {
+void Soak::OnSleep(int ms) {
+  if (pass_began_ >= 0 && app::HasProgram() && app::Program().session &&
+      app::Program().session->timers.sweep_countdown > 0) {
+    sweep_held_ms_ += ms;
+  }
   DropLinkWhenDue();
   UpdateSilence();
   if (pass_began_ >= 0 && f_ && f_->Now() - pass_began_ > kStuckPassMs) {
@@ -200,6 +236,7 @@ void Soak::WrapRoutines() {
        {autoplay::TimedEventRoutines(), autoplay::LaterRoutines()}) {
     for (const autoplay::PassRoutine& slot : part) {
       routines_[slot.name];
+      counts_since_run_[slot.name];
       if (!slot.run) continue;
       const char* name = slot.name;
       autoplay::ActivityRoutine run = slot.run;
@@ -207,6 +244,9 @@ void Soak::WrapRoutines() {
           name, [this, name, run](std::shared_ptr<session::GameSession>& current) {
             const size_t before = f_->game.requests().size();
             const size_t log_before = f_->t.ui.runs.size();
+            const long members_before = f_->game.random_members();
+            const int64_t sweep_before = sweep_held_ms_;
+            CarryCounts(nullptr);
             if (head_end_ == 0) head_end_ = before;
             const int64_t began = f_->Now();
             routine_ = name;
@@ -216,10 +256,25 @@ void Soak::WrapRoutines() {
             platform::PumpEventsOnce();
             routine_ = "";
             RoutineRun cost = CostOf(f_->game.requests(), before, f_->game.requests().size(),
-                                     BattlesLogged(log_before));
+                                     BattlesLogged(log_before), mode_ == Mode::kRandom);
             cost.ms = f_->Now() - began;
             cost.link_lost = LinkLostSince(log_before);
+            if (mode_ == Mode::kRandom) {
+              cost.members = f_->game.random_members() - members_before;
+              cost.largest_count = std::max(f_->game.largest_count(), counts_since_run_[name]);
+              counts_since_run_[name] = 0;
+              CarryCounts(name);
+              cost.allowed_ms += cost.battles * kReadinessMs + cost.members * kPerMemberMs +
+                                 (sweep_held_ms_ - sweep_before);
+              routines_sweep_ms_ += sweep_held_ms_ - sweep_before;
+              NoteDrivers(f_->game.requests(), before, f_->game.requests().size(), cost);
+            }
             if (cost.requests > 0 && trace_ == name) Trace(before);
+            // The first run of each routine past its allowance shows its requests and log.
+            if (mode_ == Mode::kRandom && !cost.link_lost && cost.ms > cost.allowed_ms &&
+                !IsEventRoutine(name) && traced_over_.insert(name).second) {
+              TraceOver(name, cost, before, log_before);
+            }
             if (cost.requests > 0 || cost.ms > 0) pass_.routines[name] = cost;
           }));
     }
@@ -237,6 +292,8 @@ void Soak::OnPassTimer(ui::MainWindow& window) {
   }
   pass_ = PassFigures{};
   pass_began_ = f_->Now();
+  sweep_held_ms_ = 0;
+  routines_sweep_ms_ = 0;
   head_end_ = 0;
   const size_t requests_before = f_->game.requests().size();
   const size_t log_before = f_->t.ui.runs.size();
@@ -249,9 +306,11 @@ void Soak::OnPassTimer(ui::MainWindow& window) {
   pass_.whole.ms = pass_.ms;
   // What the pass may wait: its routines' allowances and the loop's own requests before
   // the first routine (keep-alive, the player's info, the reset follow-ups).
-  pass_.whole.allowed_ms =
-      CostOf(f_->game.requests(), requests_before, head_end_ ? head_end_ : requests_after, 0)
-          .allowed_ms;
+  pass_.whole.allowed_ms = CostOf(f_->game.requests(), requests_before,
+                                  head_end_ ? head_end_ : requests_after, 0, mode_ == Mode::kRandom)
+                               .allowed_ms;
+  // The loop's own sweep wait, outside the routines.
+  if (mode_ == Mode::kRandom) pass_.whole.allowed_ms += sweep_held_ms_ - routines_sweep_ms_;
   for (auto& [name, run] : pass_.routines) {
     if (IsEventRoutine(name) && run.allowed_ms < kEventWindowMs) {
       pass_.window_ms += kEventWindowMs - run.allowed_ms;
@@ -272,6 +331,24 @@ void Soak::OnPassTimer(ui::MainWindow& window) {
       ++r.runs_with_link_loss;
     } else {
       r.most_over_ms = std::max(r.most_over_ms, run.ms - run.allowed_ms);
+      const long own = run.requests - run.rounds - run.keep_alives;
+      if (mode_ == Mode::kRandom) {
+        if (own > RequestBound(run)) ++r.runs_over_request_bound;
+        busiest_.Offer({name, day_, run, own});
+      }
+    }
+  }
+  if (mode_ == Mode::kRandom && pass_.ms > pass_.whole.allowed_ms) {
+    ++passes_over_;
+    if (first_pass_over_.empty()) {
+      std::string where;
+      for (const auto& [name, run] : pass_.routines) {
+        if (run.ms > run.allowed_ms && !run.link_lost) {
+          where += " " + name + " " + Seconds(run.ms) + " s (may " + Seconds(run.allowed_ms) + ")";
+        }
+      }
+      first_pass_over_ = "day " + std::to_string(day_) + ": " + Seconds(pass_.ms) + " s against " +
+                         Seconds(pass_.whole.allowed_ms) + " s;" + where;
     }
   }
   pass_ms_.push_back(pass_.ms);
@@ -287,6 +364,22 @@ void Soak::Trace(size_t from) {
                 protocol::JsonToText(r.fields).c_str());
   }
   trace_.clear();
+}
+
+void Soak::TraceOver(const char* name, const RoutineRun& run, size_t from, size_t log_from) {
+  std::printf("day %d: %s ran %s s, past the %s s its requests and answers allow:\n", day_, name,
+              Seconds(run.ms).c_str(), Seconds(run.allowed_ms).c_str());
+  const int64_t began = f_->Now() - run.ms;
+  for (size_t i = from; i < f_->game.requests().size(); ++i) {
+    const auto& r = f_->game.requests()[i];
+    std::printf("  %9s %s %.100s%s\n", Seconds(r.at_ms - began).c_str(), r.Key().c_str(),
+                protocol::JsonToText(r.fields).c_str(), r.unanswered ? " (unanswered)" : "");
+  }
+  for (size_t i = log_from; i < f_->t.ui.runs.size(); ++i) {
+    if (f_->t.ui.runs[i].box != platform::RichTextBox::Log) continue;
+    std::printf("  log: %.150s", f_->t.ui.runs[i].text.c_str());
+  }
+  std::printf("\n");
 }
 
 // The battle runner's closing lines ("本次战斗共用N回合,M秒") logged since `from`.
@@ -314,12 +407,16 @@ void Soak::Collect(DayFigures& day) {
     ++day.requests;
     ++day.modules[r.module.empty() ? "?" : r.module];
   }
-  day.quick_repeats += repeats_.Count(f.game.requests());
+  day.quick_repeats += repeats_.Count(f.game.requests(), mode_ == Mode::kRandom);
   f.game.ForgetRecords();
   for (const std::string& line : session::LogLines(f.t.ui)) {
     if (line == "[系统]重新登录完成") ++day.relogins;
     if (line == "[系统]跨天初始化") ++day.day_changes;
-    if (line.starts_with("[错误]")) ++day.errors;
+    if (line.starts_with("[错误]")) {
+      ++day.errors;
+      const std::string text = line.substr(0, 200);
+      if (errors_.size() < 40 || errors_.contains(text)) ++errors_[text];
+    }
   }
   std::vector<testing_support::RecordingUiServices::Run>().swap(f.t.ui.runs);
   std::vector<platform::Panel>().swap(f.t.ui.refreshes);
@@ -331,10 +428,11 @@ void Soak::Collect(DayFigures& day) {
 void Soak::PrintDay(int d, const DayFigures& day) const {
   const std::vector<int64_t>& lengths = day.pass_ms;
   const int64_t longest = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
-  std::printf("%-4d %6ld %8ld %7ld %7s %7s %6ld %6ld %6ld %7.2f %7.2f %8.1f %8.1f %+7.2f\n", d,
-              day.passes, day.requests, day.quick_repeats, Seconds(longest).c_str(),
+  std::printf("%-4d %6ld %8ld %7ld %7s %7s %6ld %6ld %6ld %7.2f %7.2f %8.1f %8.1f %+7.2f %7.1f\n",
+              d, day.passes, day.requests, day.quick_repeats, Seconds(longest).c_str(),
               Seconds(Median(lengths)).c_str(), day.relogins, day.day_changes, day.errors,
-              day.cpu_s, day.wall_s, day.rss_start, day.rss_end, day.rss_end - day.rss_start);
+              day.cpu_s, day.wall_s, day.rss_start, day.rss_end, day.rss_end - day.rss_start,
+              day.heap_end);
   std::string top = "     modules:";
   for (const auto& [module, count] : Top(day.modules, 10)) {
     top += " " + module + " " + std::to_string(count);
@@ -357,6 +455,7 @@ bool Soak::Run() {
   session::PlayCharacter(f.game, World::Character());
   World world(f.game);
   f.game.AnswerUnscriptedNeutrally(mode_ == Mode::kNeutral);
+  if (mode_ == Mode::kRandom) f.game.AnswerUnscriptedRandomly(seed_);
   const auto settings = f.t.RunDir() / "Setting" / "JB_S12_10086.ini";
   platform::IniWrite(settings, "基本设置", "自动重连", "真");
   TurnOnEveryRoutine(settings);
@@ -379,19 +478,22 @@ bool Soak::Run() {
   pass_ms_.clear();
   longest_ = PassFigures{};
 
+  const std::string seed_text =
+      mode_ == Mode::kRandom ? " (seed " + std::to_string(seed_) + ")" : std::string();
   std::printf(
-      "\nSoak against the %s server: %d simulated days of one account with every routine on, "
+      "\nSoak against the %s server%s: %d simulated days of one account with every routine on, "
       "from %s (game time),\nthe game link dropped %lld h into each day; pass times in virtual "
       "seconds, memory in MB.\n",
-      ModeName(mode_), days_, GameTimeText(f.t.clock.UnixSeconds()).c_str(),
+      ModeName(mode_), seed_text.c_str(), days_, GameTimeText(f.t.clock.UnixSeconds()).c_str(),
       static_cast<long long>(kLinkLossAfterMs / kHourMs));
-  std::printf("%-4s %6s %8s %7s %7s %7s %6s %6s %6s %7s %7s %8s %8s %7s\n", "day", "passes",
+  std::printf("%-4s %6s %8s %7s %7s %7s %6s %6s %6s %7s %7s %8s %8s %7s %7s\n", "day", "passes",
               "requests", "repeats", "longest", "median", "relog", "daychg", "errors", "cpu s",
-              "wall s", "rss beg", "rss end", "change");
+              "wall s", "rss beg", "rss end", "change", "heap");
 
   std::vector<DayFigures> figures;
   figures.reserve(static_cast<size_t>(days_));
   for (int d = 1; d <= days_; ++d) {
+    day_ = d;
     DayFigures day;
     day.rss_start = ResidentMB();
     const double cpu_begin = CpuSeconds();
@@ -421,6 +523,7 @@ bool Soak::Run() {
     day.cpu_s = CpuSeconds() - cpu_begin;
     day.wall_s = WallSeconds() - wall_day_begin;
     day.rss_end = ResidentMB();
+    day.heap_end = HeapInUseMB();
     PrintDay(d, day);
     std::fflush(stdout);
     figures.push_back(std::move(day));
@@ -511,8 +614,11 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
       static_cast<long long>(kStuckPassMs / kHourMs));
   if (mode_ == Mode::kNeutral) {
     PrintNeutralGoals(routines_, longest, battle_speed_);
-  } else {
+  } else if (mode_ == Mode::kSilent) {
     PrintSilentGoals(routines_, longest, total_repeats);
+  } else {
+    PrintRandomGoals(routines_, longest, total_repeats, total_passes, passes_over_,
+                     first_pass_over_, busiest_, errors_);
   }
   std::printf(
       "  %-6s memory: largest change within a day %.2f MB (limit %.1f), trend of the "
@@ -533,5 +639,11 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (only.empty() || only == "neutral") ok = soak::Soak(soak::Mode::kNeutral, days).Run() && ok;
   if (only.empty() || only == "silent") ok = soak::Soak(soak::Mode::kSilent, days).Run() && ok;
+  if (only == "random") {
+    std::vector<uint64_t> seeds;
+    for (int i = 3; i < argc; ++i) seeds.push_back(std::strtoull(argv[i], nullptr, 10));
+    if (seeds.empty()) seeds = {1, 2, 3, 4, 5};
+    for (uint64_t seed : seeds) ok = soak::Soak(soak::Mode::kRandom, days, seed).Run() && ok;
+  }
   return ok ? 0 : 1;
 }

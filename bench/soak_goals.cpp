@@ -104,4 +104,55 @@ void PrintSilentGoals(const std::map<std::string, RoutineWeek>& routines,
               Verdict(quick_repeats == 0), quick_repeats, static_cast<long long>(kQuickRepeatMs));
 }
 
+void PrintRandomGoals(const std::map<std::string, RoutineWeek>& routines,
+                      const PassFigures* longest, long quick_repeats, long passes, long passes_over,
+                      const std::string& first_pass_over, const BusiestRuns& busiest,
+                      const std::map<std::string, long>& errors) {
+  if (longest) {
+    std::printf(
+        "  %-6s every pass within what its requests may wait unanswered: %ld of %ld passes "
+        "over; the longest %.1f s against %.1f s (%.1f s of them the timed events' windows)\n",
+        Verdict(passes_over == 0), passes_over, passes, S(longest->ms),
+        S(longest->whole.allowed_ms), S(longest->window_ms));
+    if (!first_pass_over.empty())
+      std::printf("         the first over: %s\n", first_pass_over.c_str());
+  }
+  std::string over_time;
+  std::string over_requests;
+  long left_out = 0;
+  for (const auto& [name, r] : routines) {
+    left_out += r.runs_with_link_loss;
+    if (r.most_over_ms > 0)
+      over_time += " " + name + " +" + std::to_string(r.most_over_ms / 1000) + " s";
+    if (r.runs_over_request_bound > 0)
+      over_requests += " " + name + " (" + std::to_string(r.runs_over_request_bound) + " runs)";
+  }
+  std::printf(
+      "  %-6s no routine runs longer than its requests may wait (%ld runs that lost the link "
+      "left out)%s%s\n",
+      Verdict(over_time.empty()), left_out, over_time.empty() ? "" : ":", over_time.c_str());
+  std::printf(
+      "  %-6s no routine sends more requests of its own in one pass than %ld, %ld per member of "
+      "the lists and arrays the server sent during its run and the largest count it named%s%s\n",
+      Verdict(over_requests.empty()), kFixedRequestBound, kRequestsPerMember,
+      over_requests.empty() ? "" : "; over:", over_requests.c_str());
+  std::printf(
+      "         the five busiest runs (own requests, bound, the request sent most, the "
+      "answer with most members):\n");
+  for (const BusyRun& b : busiest.runs()) {
+    std::printf("         day %d %-22s %5ld / %5lld  %s x%ld  %.200s\n", b.day, b.routine.c_str(),
+                b.own, static_cast<long long>(RequestBound(b.run)), b.run.most_sent.c_str(),
+                b.run.most_sent_times, b.run.richest_answer.c_str());
+  }
+  std::printf(
+      "  %-6s no unanswered request sent again without a wait between (%ld repeats under %lld "
+      "ms)\n",
+      Verdict(quick_repeats == 0), quick_repeats, static_cast<long long>(kQuickRepeatMs));
+  long total = 0;
+  for (const auto& [line, count] : errors) total += count;
+  std::printf("  %-6s error lines logged: %ld (each to be traced to the answer that caused it)\n",
+              "info", total);
+  for (const auto& [line, count] : errors) std::printf("         %6ld  %s\n", count, line.c_str());
+}
+
 }  // namespace soak

@@ -19,4 +19,12 @@ void PrintNeutralGoals(const std::map<std::string, RoutineWeek>& routines,
 void PrintSilentGoals(const std::map<std::string, RoutineWeek>& routines,
                       const PassFigures* longest, long quick_repeats);
 
+// The goals of the run against the random server: the longest pass within what its requests
+// may wait, no routine past the requests its answers allow (the five busiest runs printed
+// with what drove them), no quick repeat, and the error lines it logged.
+void PrintRandomGoals(const std::map<std::string, RoutineWeek>& routines,
+                      const PassFigures* longest, long quick_repeats, long passes, long passes_over,
+                      const std::string& first_pass_over, const BusiestRuns& busiest,
+                      const std::map<std::string, long>& errors);
+
 }  // namespace soak

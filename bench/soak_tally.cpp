@@ -1,18 +1,21 @@
 #include "soak_tally.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "protocol/json_value.h"
 
 namespace soak {
 
-long RepeatWatch::Count(const std::vector<testing_support::ReceivedRequest>& requests) {
+long RepeatWatch::Count(const std::vector<testing_support::ReceivedRequest>& requests,
+                        bool after_unanswered) {
   long repeats = 0;
   for (const auto& r : requests) {
-    Last now{r.Key(), protocol::JsonToText(r.fields), r.at_ms};
+    Last now{r.Key(), protocol::JsonToText(r.fields), r.at_ms, r.unanswered, ++seq_};
     const auto it = last_.find(r.client);
     if (it != last_.end() && it->second.key == now.key && it->second.fields == now.fields &&
-        now.at_ms - it->second.at_ms < kQuickRepeatMs) {
+        now.at_ms - it->second.at_ms < kQuickRepeatMs &&
+        (!after_unanswered || (it->second.unanswered && it->second.seq + 1 == now.seq))) {
       ++repeats;
       if (examples_.size() < 5) examples_.push_back(now.key + " " + now.fields);
     }
@@ -22,7 +25,7 @@ long RepeatWatch::Count(const std::vector<testing_support::ReceivedRequest>& req
 }
 
 RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
-                  size_t to, long battles) {
+                  size_t to, long battles, bool every_try) {
   constexpr int64_t kTimeoutMs = 5000;
   constexpr int64_t kStartBattleTimeoutMs = 8000;
   constexpr int64_t kRoundTimeoutMs = 10000;
@@ -31,7 +34,7 @@ RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests,
   // activities each enter a town and ask the reward list; the side-quest list is asked
   // again when the first answer is missing). Different requests each have their own try,
   // as the base skills' raises, one per skill.
-  constexpr long kTries = 3;
+  const long kTries = every_try ? std::numeric_limits<long>::max() / 4 : 3;
   constexpr int64_t kPacingMs = 1000;
   // The pauses a routine's Part puts between its steps (the daily helper's 3 s before the
   // voucher goods, the shadow world's 1 s between cleans) come on top.
@@ -56,6 +59,33 @@ RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests,
   run.allowed_ms += battles * kPacingMs;
   if (run.requests > 0) run.allowed_ms += kPausesMs;
   return run;
+}
+
+void BusiestRuns::Offer(BusyRun run) {
+  if (runs_.size() == n_ && run.own <= runs_.back().own) return;
+  runs_.push_back(std::move(run));
+  std::stable_sort(runs_.begin(), runs_.end(),
+                   [](const BusyRun& a, const BusyRun& b) { return a.own > b.own; });
+  if (runs_.size() > n_) runs_.pop_back();
+}
+
+void NoteDrivers(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
+                 size_t to, RoutineRun& run) {
+  std::map<std::string, long> sent;
+  long richest = -1;
+  for (size_t i = from; i < to && i < requests.size(); ++i) {
+    const auto& r = requests[i];
+    const long times = ++sent[r.Key()];
+    if (times > run.most_sent_times) {
+      run.most_sent_times = times;
+      run.most_sent = r.Key();
+    }
+    if (r.answer_members > richest) {
+      richest = r.answer_members;
+      run.richest_answer =
+          r.Key() + " (" + std::to_string(r.answer_members) + " members) " + r.answer;
+    }
+  }
 }
 
 int64_t Median(std::vector<int64_t> values) {

@@ -18,6 +18,14 @@ struct RoutineRun {
   int64_t ms = 0;
   int64_t allowed_ms = 0;  // what its requests may wait when none is answered
   bool link_lost = false;  // the link was lost (and logged in again) during the run
+  // Against the random server: the members of the arrays and lists it sent during the run,
+  // the request the routine sent most and how often, and the answer among its requests'
+  // that held the most members.
+  long members = 0;
+  int64_t largest_count = 0;  // the largest count an answer or notification named
+  std::string most_sent;
+  long most_sent_times = 0;
+  std::string richest_answer;
 };
 
 // What one pass cost.
@@ -32,8 +40,11 @@ struct PassFigures {
 // time-out, for up to three tries of the same request (the most a Part retries one),
 // every keep-alive (none is ever answered), the battle runner's pacing (a second before
 // the rounds and a second after each) and a few seconds of the Parts' pauses between steps.
+// `every_try`: each request its time-out however often the same one went (the random
+// server, where a routine repeats a request as often as an answer's count says, and the
+// number of its requests has a bound of its own).
 RoutineRun CostOf(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
-                  size_t to, long battles);
+                  size_t to, long battles, bool every_try = false);
 
 // What one simulated day saw.
 struct DayFigures {
@@ -50,6 +61,7 @@ struct DayFigures {
   double wall_s = 0;
   double rss_start = 0;
   double rss_end = 0;
+  double heap_end = 0;  // bytes in use on the heap at the day's end, MB
 };
 
 // One routine over the whole run.
@@ -57,10 +69,52 @@ struct RoutineWeek {
   long requests = 0;
   long most_in_pass = 0;  // its own requests in one pass: battle rounds and keep-alives aside
   long most_rounds_per_battle = 0;
-  int64_t longest_ms = 0;        // its longest run within one pass, virtual time
-  int64_t most_over_ms = 0;      // its largest run time beyond what its requests may wait
-  long runs_with_link_loss = 0;  // runs left out of the maxima: a relogin took their time
+  int64_t longest_ms = 0;            // its longest run within one pass, virtual time
+  int64_t most_over_ms = 0;          // its largest run time beyond what its requests may wait
+  long runs_with_link_loss = 0;      // runs left out of the maxima: a relogin took their time
+  long runs_over_request_bound = 0;  // random server: runs past the bound their answers fix
 };
+
+// Against the random server a routine may send, in one pass, its fixed steps and retries
+// (the neutral bound), five requests for each member of a list or array the server sent
+// during its run (a mail's four attachments and its read) and as many as the largest count
+// an answer or notification of the run named (the worships left, the mails to page through).
+inline constexpr long kFixedRequestBound = 60;
+inline constexpr long kRequestsPerMember = 5;
+inline int64_t RequestBound(const RoutineRun& run) {
+  return kFixedRequestBound + kRequestsPerMember * run.members + run.largest_count;
+}
+
+// What the random server's answers let a routine wait beyond the silent bound: each
+// battle's readiness wait (three rounds of 3 s and 2 s, then 30 of 1 s), the battle pacing
+// of a round's listed results at the slowest speed (1.2 s each, counted on every member),
+// and the time the server's own sweep countdown held it.
+inline constexpr int64_t kReadinessMs = 3 * (3000 + 2000) + 30 * 1000;
+inline constexpr int64_t kPerMemberMs = 1200;
+
+// One routine's run, kept among the runs that sent the most requests of their own.
+struct BusyRun {
+  std::string routine;
+  int day = 0;
+  RoutineRun run;
+  long own = 0;  // its requests, battle rounds and keep-alives aside
+};
+
+// The `n` runs with the most requests of their own.
+class BusiestRuns {
+ public:
+  explicit BusiestRuns(size_t n) : n_(n) {}
+  void Offer(BusyRun run);
+  const std::vector<BusyRun>& runs() const { return runs_; }
+
+ private:
+  size_t n_;
+  std::vector<BusyRun> runs_;
+};
+
+// Fills `run`'s most sent request and richest answer from the requests of the run.
+void NoteDrivers(const std::vector<testing_support::ReceivedRequest>& requests, size_t from,
+                 size_t to, RoutineRun& run);
 
 // A request the same as the one before it on the same link, sent again less than this
 // long after it: no answer time-out (at least 5 s) lies between, only send-and-wait's own
@@ -70,7 +124,11 @@ inline constexpr int64_t kQuickRepeatMs = 1000;
 // Counts, over a stream of requests collected piece by piece, the quick repeats.
 class RepeatWatch {
  public:
-  long Count(const std::vector<testing_support::ReceivedRequest>& requests);
+  // `after_unanswered`: only a repeat of a request the server left unanswered, with no
+  // request on any link between, counts (the random server: an answered request sent again
+  // is the routine's next step, and a handler's own request ends the wait it runs in).
+  long Count(const std::vector<testing_support::ReceivedRequest>& requests,
+             bool after_unanswered = false);
   // The first few repeats seen, as "Module.Action fields".
   const std::vector<std::string>& examples() const { return examples_; }
 
@@ -79,7 +137,10 @@ class RepeatWatch {
     std::string key;
     std::string fields;
     int64_t at_ms = 0;
+    bool unanswered = false;
+    long seq = 0;  // its place among the requests of every link
   };
+  long seq_ = 0;
   std::map<size_t, Last> last_;
   std::vector<std::string> examples_;
 };

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
+#include <algorithm>
 #include <cctype>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "protocol/frames.h"
 #include "protocol/json_value.h"
 #include "protocol/protocol_lookup.h"
+#include "support/real_time_wait.h"
 #include "support/test_program.h"
 
 namespace testing_support {
@@ -42,9 +47,9 @@ constexpr const char* kShapes = R"({
 
 // A plain client of the fake server: sends request frames and keeps what comes back.
 struct ShapeServer {
-  ShapeServer() {
+  explicit ShapeServer(const char* definition = kShapes) {
     JsonValue document;
-    protocol::JsonParse(document, kShapes);
+    protocol::JsonParse(document, definition);
     protocol::LoadProtocolTables(defs, document);
     socket.connectToHost("127.0.0.1", static_cast<quint16>(server.port()));
     platform::WaitPumpingUntil(program.clock, 1000, [&] { return server.clients() == 1; });
@@ -182,6 +187,91 @@ TEST(FakeGameServerNeutral, EveryCarriedAnswerDecodesCleanly) {
     }
   }
   EXPECT_GT(messages, 300);
+}
+
+// A week of relogins and cross-server links opens hundreds of connections: the closed ones
+// are let go, and the later ones keep their index.
+TEST(FakeGameServerConnections, ClosedConnectionsAreLetGoAndIndicesStay) {
+  TestProgram program;
+  protocol::ProtocolDefinitions defs;
+  FakeGameServer server(defs);
+  std::vector<std::unique_ptr<QTcpSocket>> peers;
+  for (int i = 0; i < 30; ++i) {
+    peers.push_back(std::make_unique<QTcpSocket>());
+    peers.back()->connectToHost("127.0.0.1", static_cast<quint16>(server.port()));
+    ASSERT_TRUE(WaitReal([&] { return server.clients() == 1; }, 2000));
+    if (i < 29) {
+      peers.back()->disconnectFromHost();
+      ASSERT_TRUE(WaitReal([&] { return server.sockets_held() == 0; }, 2000));
+    }
+  }
+  EXPECT_EQ(server.sockets_held(), 1);
+  // The last connection is still the 30th: a push to it arrives, one to a closed index not.
+  server.SendToClient(29, {1, 2, 3});
+  server.SendToClient(3, {4, 5, 6});
+  ASSERT_TRUE(WaitReal([&] { return peers.back()->bytesAvailable() >= 3; }, 2000));
+  EXPECT_EQ(peers.back()->readAll(), QByteArray("\x01\x02\x03", 3));
+}
+
+// A request with an answer, one without, and notifications the server may push.
+constexpr const char* kNoisy = R"({
+ "ver":"1","ver2":"1",
+ "Mod":{"9":"Shop","Shop":9,"147":"Notify","Notify":147},
+ "Fun":{"Shop":{"1":"Info","Info":1,"2":"Tell","Tell":2,"3":"Notify_sale","Notify_sale":3},
+        "Notify":{"16":"Item_change","Item_change":16}},
+ "Enum":{},"Cnum":{},
+ "PTL":{"Shop.Info":{"S":{"id":"Int"},"R":{"id":"Num","name":"UTF",
+                      "goods":{"arrlen":"UnsignedByte","arr":{"item":"Int","num":"Short"}}}},
+        "Shop.Tell":{"S":{},"R":{"said":"UTF"}},
+        "Shop.Notify_sale":{"S":{},"R":{"item":"Int"}},
+        "Notify.Item_change":{"S":{},"R":{"items":{"arrlen":"UnsignedByte","arr":{"pos":"Short"}}}}}
+})";
+
+// Sixty requests a second apart, then ten seconds for late answers: every message that came,
+// as its name and its decoded fields.
+std::vector<std::string> RandomlyAnswered(uint64_t seed) {
+  ShapeServer f(kNoisy);
+  f.server.AnswerUnscriptedRandomly(seed);
+  f.server.Reply("Shop.Tell", "Shop.Tell", "{'said':'欢迎'}");
+  for (int i = 0; i < 60; ++i) {
+    f.Send("Shop", i % 10 == 9 ? "Tell" : "Info", "{'id':" + std::to_string(i) + "}");
+    // The loopback takes real time; pumping on the virtual clock alone can outrun it.
+    WaitReal([&] { return f.server.requests().size() > static_cast<size_t>(i); }, 2000);
+    platform::WaitPumpingUntil(f.program.clock, 1000, [] { return false; });
+  }
+  platform::WaitPumpingUntil(f.program.clock, 10000, [] { return false; });
+  WaitReal([] { return false; }, 300);
+  std::vector<std::string> got;
+  for (const auto& a : f.Answers(0)) {
+    EXPECT_FALSE(a.problem.protocol_error);
+    got.push_back(a.module + "." + a.action + " " + protocol::JsonToText(a.answer));
+  }
+  EXPECT_EQ(f.server.requests().size(), 60u);
+  return got;
+}
+
+TEST(FakeGameServerRandom, UnscriptedRequestsAreAnsweredRandomlyOrNotAtAllAmongNotifications) {
+  const std::vector<std::string> got = RandomlyAnswered(11);
+  std::map<std::string, int> by_message;
+  for (const std::string& m : got) ++by_message[m.substr(0, m.find(' '))];
+  // 54 unscripted requests, about one in eight left unanswered.
+  EXPECT_GE(by_message["Shop.Info"], 38);
+  EXPECT_LT(by_message["Shop.Info"], 54);
+  // A script still answers as written, whatever the mode.
+  EXPECT_EQ(by_message["Shop.Tell"], 6);
+  JsonValue scripted;
+  protocol::JsonParse(scripted, R"({"said":"欢迎"})");
+  EXPECT_EQ(std::count(got.begin(), got.end(), "Shop.Tell " + protocol::JsonToText(scripted)), 6);
+  EXPECT_GT(by_message["Shop.Notify_sale"] + by_message["Notify.Item_change"], 3);
+  // The answers' values differ from one another: they are drawn, not fixed.
+  std::set<std::string> infos;
+  for (const std::string& m : got) {
+    if (m.starts_with("Shop.Info")) infos.insert(m);
+  }
+  EXPECT_GT(infos.size(), 20u);
+  // The same seed, the same conversation; another seed, another.
+  EXPECT_EQ(RandomlyAnswered(11), got);
+  EXPECT_NE(RandomlyAnswered(12), got);
 }
 
 }  // namespace

@@ -19,15 +19,22 @@ FakeGameServer::FakeGameServer(const protocol::ProtocolDefinitions& defs) : defs
 }
 
 FakeGameServer::~FakeGameServer() {
-  for (QTcpSocket* s : sockets_) QObject::disconnect(s, nullptr, this, nullptr);
+  for (QTcpSocket* s : sockets_) {
+    if (s) QObject::disconnect(s, nullptr, this, nullptr);
+  }
 }
 
 int FakeGameServer::port() const { return server_.serverPort(); }
 
 int FakeGameServer::clients() const {
   return static_cast<int>(std::count_if(sockets_.begin(), sockets_.end(), [](QTcpSocket* s) {
-    return s->state() == QAbstractSocket::ConnectedState;
+    return s && s->state() == QAbstractSocket::ConnectedState;
   }));
+}
+
+int FakeGameServer::sockets_held() const {
+  return static_cast<int>(
+      std::count_if(sockets_.begin(), sockets_.end(), [](QTcpSocket* s) { return s != nullptr; }));
 }
 
 std::vector<std::string> FakeGameServer::RequestKeys() const {
@@ -147,14 +154,14 @@ void FakeGameServer::Send(const std::vector<uint8_t>& bytes, Split split) {
     return;
   }
   for (QTcpSocket* s : sockets_) {
-    if (s->state() != QAbstractSocket::ConnectedState) continue;
+    if (!s || s->state() != QAbstractSocket::ConnectedState) continue;
     s->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     s->flush();
   }
 }
 
 void FakeGameServer::SendToClient(size_t index, const std::vector<uint8_t>& bytes) {
-  if (index >= sockets_.size()) return;
+  if (index >= sockets_.size() || !sockets_[index]) return;
   QTcpSocket* s = sockets_[index];
   s->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   s->flush();
@@ -191,16 +198,76 @@ void FakeGameServer::Push(const std::string& module_action, const std::string& f
   Send(Frame(module_action, fields));
 }
 
+void FakeGameServer::AnswerUnscriptedRandomly(uint64_t seed) {
+  random_ = std::make_unique<RandomAnswers>(defs_, seed);
+}
+
+void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
+  RandomAnswers& random = *random_;
+  Draws& d = random.draws();
+  const size_t client = request.client;
+  const auto drawn = [this, &random](const std::string& key, RandomBody* body) {
+    RandomBody own;
+    std::vector<uint8_t> frame = random.Frame(key, body ? body : &own);
+    random_members_ += (body ? body : &own)->members;
+    largest_count_ = std::max(largest_count_, (body ? body : &own)->largest_count);
+    return frame;
+  };
+  const auto later = [this, client](int ms, std::vector<uint8_t> frame, std::string key = {}) {
+    After(ms, [this, client, frame = std::move(frame), key = std::move(key)] {
+      if (client < sockets_.size() && sockets_[client] &&
+          sockets_[client]->state() == QAbstractSocket::ConnectedState) {
+        SendToClient(client, frame);
+        if (!key.empty()) late_answers_[{client, key}] = platform::CurrentClock().MonotonicMs();
+      }
+    });
+  };
+  // A late answer that came during the previous same request's wait ended that wait.
+  const std::pair<size_t, std::string> key{client, request.Key()};
+  if (const auto last = last_request_.find(key); last != last_request_.end()) {
+    const auto late = late_answers_.find(key);
+    if (last->second < requests_.size() && late != late_answers_.end() &&
+        late->second >= requests_[last->second].at_ms) {
+      requests_[last->second].unanswered = false;
+    }
+  }
+  last_request_[key] = requests_.size() - 1;
+  // Before the answer: it arrives inside the request's wait.
+  if (d.Chance(1, 10)) SendToClient(client, drawn(random.PickNotification(), nullptr));
+  requests_.back().unanswered = true;
+  if (!random.LeaveUnanswered()) {
+    RandomBody body;
+    std::vector<uint8_t> answer = drawn(request.Key(), &body);
+    if (!answer.empty()) {
+      ReceivedRequest& record = requests_.back();
+      record.answer_members = body.members;
+      record.answer = protocol::JsonToText(body.fields).substr(0, 160);
+      // Now and then past the request's time-out, where it meets the next request's wait.
+      if (d.Chance(1, 16)) {
+        later(5000 + static_cast<int>(d.Below(3000)), std::move(answer), request.Key());
+      } else {
+        record.unanswered = false;
+        SendToClient(client, answer);
+      }
+    }
+  }
+  if (d.Chance(1, 10))
+    later(static_cast<int>(d.Below(3000)), drawn(random.PickNotification(), nullptr));
+}
+
 void FakeGameServer::CloseClients() {
-  for (QTcpSocket* s : sockets_) s->disconnectFromHost();
+  for (QTcpSocket* s : sockets_) {
+    if (s) s->disconnectFromHost();
+  }
 }
 
 void FakeGameServer::CloseClient(size_t index) {
-  if (index < sockets_.size()) sockets_[index]->disconnectFromHost();
+  if (index < sockets_.size() && sockets_[index]) sockets_[index]->disconnectFromHost();
 }
 
 void FakeGameServer::ForgetRecords() {
   std::vector<ReceivedRequest>().swap(requests_);
+  last_request_.clear();
   received_.clear();
 }
 
@@ -264,10 +331,25 @@ void FakeGameServer::OnConnection() {
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     sockets_.push_back(s);
     QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { OnData(s); });
+    QObject::connect(s, &QTcpSocket::disconnected, this, [this, s] { Drop(s); });
   }
 }
 
+// A closed connection is let go, its index kept: a week of relogins and cross-server links
+// would otherwise hold every socket and its buffers. Deleted later, since a script may close
+// it from inside its own data handler; its slot and buffer go with it.
+void FakeGameServer::Drop(QTcpSocket* socket) {
+  QObject::connect(socket, &QObject::destroyed, this, [this, socket] {
+    const size_t index = ClientIndex(socket);
+    if (index < sockets_.size()) sockets_[index] = nullptr;
+    buffers_.erase(socket);
+  });
+  socket->deleteLater();
+}
+
 void FakeGameServer::OnData(QTcpSocket* socket) {
+  // One-shot timers that have fired; not inside After, which may run in a timer's callback.
+  std::erase_if(timers_, [](const auto& t) { return !t->IsActive(); });
   const QByteArray bytes = socket->readAll();
   const size_t client = ClientIndex(socket);
   auto& all = received_[client];
@@ -315,7 +397,9 @@ void FakeGameServer::Decode(std::vector<uint8_t> frame, size_t client) {
     std::vector<Script> matching;
     for (auto it = first; it != last; ++it) matching.push_back(it->second);
     for (auto& script : matching) script(*this, r);
-    if (matching.empty() && neutral_) {
+    if (matching.empty() && random_) {
+      AnswerRandomly(r);
+    } else if (matching.empty() && neutral_) {
       const std::vector<uint8_t> answer = NeutralFrame(r.Key());
       if (!answer.empty()) SendToClient(client, answer);
     }

@@ -13,6 +13,7 @@
 #include "protocol/frames.h"
 #include "protocol/json_value.h"
 #include "protocol/protocol_definitions.h"
+#include "support/random_answers.h"
 
 namespace testing_support {
 
@@ -25,6 +26,13 @@ struct ReceivedRequest {
   size_t client = 0;  // the connection it came on, counted in the order they connected
   int frame = 0;      // the frame it came in, counted from 0 over all connections
   int64_t at_ms = 0;  // the program's monotonic clock as it was decoded
+  // The random answer it got: its arrays' and lists' members (-1: none sent) and the start
+  // of its values as text.
+  long answer_members = -1;
+  std::string answer;
+  // The random server sent no answer, or one after its wait, and no late answer of an
+  // earlier same request came before the next same request either.
+  bool unanswered = false;
   std::string Key() const { return module + "." + action; }
 };
 
@@ -39,6 +47,8 @@ class FakeGameServer final : public QObject {
 
   int port() const;
   int clients() const;
+  // Connections the server still holds: a closed one is let go.
+  int sockets_held() const;
   const std::vector<ReceivedRequest>& requests() const { return requests_; }
   std::vector<std::string> RequestKeys() const;
   // Frames received, whatever each held: a batch counts once.
@@ -71,6 +81,17 @@ class FakeGameServer final : public QObject {
   // With this on, a request that no script handles is answered on its connection with its
   // neutral frame; off (the default), it goes unanswered.
   void AnswerUnscriptedNeutrally(bool on) { neutral_ = on; }
+  // With this on, a request that no script handles gets an answer of its kind with values
+  // drawn from `seed` (random_answers.h), or, one time in eight, none; now and then a
+  // notification comes before the answer, inside the request's wait, or a while after it.
+  void AnswerUnscriptedRandomly(uint64_t seed);
+  RandomAnswers* random_answers() { return random_.get(); }
+  // The members of the arrays and lists in every random answer and notification sent.
+  long random_members() const { return random_members_; }
+  // The largest count (RandomBody::largest_count) the random server sent since the last call
+  // of RestartCountWatch.
+  int64_t largest_count() const { return largest_count_; }
+  void RestartCountWatch() { largest_count_ = 0; }
   // While silent the server answers nothing, scripted or not; it still records requests.
   void SetSilent(bool on) { silent_ = on; }
 
@@ -102,6 +123,7 @@ class FakeGameServer final : public QObject {
  private:
   void OnConnection();
   void OnData(QTcpSocket* socket);
+  void Drop(QTcpSocket* socket);
   void Decode(std::vector<uint8_t> frame, size_t client);
   std::vector<uint8_t> EncodeFrame(const std::string& module, const std::string& action,
                                    const protocol::JsonValue& params) const;
@@ -110,16 +132,24 @@ class FakeGameServer final : public QObject {
   void SendBytesOneByOne(std::shared_ptr<std::vector<uint8_t>> bytes, size_t next);
   // Runs `action` once, `ms` later on the program's clock.
   void After(int ms, std::function<void()> action);
+  void AnswerRandomly(const ReceivedRequest& request);
 
   const protocol::ProtocolDefinitions& defs_;
   QTcpServer server_;
-  std::vector<QTcpSocket*> sockets_;  // owned by server_ (children)
+  // Owned by server_ (children), by the order they connected; null once closed.
+  std::vector<QTcpSocket*> sockets_;
   std::map<QTcpSocket*, protocol::ReceiveBuffer> buffers_;
   std::multimap<std::string, Script> scripts_;
   std::vector<ReceivedRequest> requests_;
   int frames_received_ = 0;
   bool neutral_ = false;
   bool silent_ = false;
+  std::unique_ptr<RandomAnswers> random_;
+  long random_members_ = 0;
+  // By client and "Module.Action": when a late random answer went out, and the last request.
+  std::map<std::pair<size_t, std::string>, int64_t> late_answers_;
+  std::map<std::pair<size_t, std::string>, size_t> last_request_;
+  int64_t largest_count_ = 0;
   std::map<size_t, int64_t> openings_;
   std::map<size_t, std::vector<uint8_t>> received_;
   std::unique_ptr<QTcpServer> policy_server_;
