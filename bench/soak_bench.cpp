@@ -604,7 +604,11 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
     flat = flat && std::abs(change) <= kDayLimitMB;
   }
   std::vector<double> ends;
-  for (size_t i = 1; i < figures.size(); ++i) ends.push_back(figures[i].rss_end);
+  std::vector<double> heap_ends;
+  for (size_t i = 1; i < figures.size(); ++i) {
+    ends.push_back(figures[i].rss_end);
+    heap_ends.push_back(figures[i].heap_end);
+  }
   const double slope = Slope(ends);
   std::printf("goals:\n");
   std::printf(
@@ -622,8 +626,9 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
   }
   std::printf(
       "  %-6s memory: largest change within a day %.2f MB (limit %.1f), trend of the "
-      "days' ends from day 2 %+.3f MB/day (limit %.1f)\n",
-      Verdict(flat && slope < kTrendLimitMBPerDay), worst, kDayLimitMB, slope, kTrendLimitMBPerDay);
+      "days' ends from day 2 %+.3f MB/day (limit %.1f); of the heap in use %+.3f MB/day\n",
+      Verdict(flat && slope < kTrendLimitMBPerDay), worst, kDayLimitMB, slope, kTrendLimitMBPerDay,
+      Slope(heap_ends));
   std::printf("  %-6s CPU per simulated day: %.2f s (reported; no limit)\n", "info",
               figures.empty() ? 0.0 : total_cpu / static_cast<double>(figures.size()));
 }
