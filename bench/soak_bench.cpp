@@ -30,7 +30,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/program_context.h"
@@ -118,31 +117,6 @@ class Soak {
   void OnSleep(int ms);
 
  private:
-  // The fixture's virtual clock, paced like the tests' clock (a few real microseconds a
-  // step) only while the account is not playing: login and relogin fetch pages on Qt's
-  // HTTP thread, which must keep up with virtual time. While the loop plays nothing goes
-  // over HTTP, and its waits run unpaced.
-  class Clock final : public platform::Clock {
-   public:
-    Clock(platform::VirtualClock& inner, Soak& soak) : inner_(inner), soak_(soak) {}
-    int64_t UnixMilliseconds() const override { return inner_.UnixMilliseconds(); }
-    int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
-    platform::DateTime LocalNow() const override { return inner_.LocalNow(); }
-    void Sleep(int ms) override {
-      inner_.Sleep(ms);
-      soak_.OnSleep(ms);
-      const auto s = app::HasProgram() ? app::Program().session : nullptr;
-      if (!s || s->state != 3) std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    std::unique_ptr<platform::TimerBackend> CreateTimer(std::function<void()> on_tick) override {
-      return inner_.CreateTimer(std::move(on_tick));
-    }
-
-   private:
-    platform::VirtualClock& inner_;
-    Soak& soak_;
-  };
-
   void WrapRoutines();
   void OnPassTimer(ui::MainWindow& window);
   void UpdateSilence();
@@ -448,7 +422,7 @@ bool Soak::Run() {
     std::printf("soak: the carried protocol definition did not load\n");
     return false;
   }
-  Clock clock(f.t.clock, *this);
+  PacedClock clock(f.t.clock, [this](int ms) { OnSleep(ms); });
   platform::ScopedServices services({&clock, &f.t.ui});
   f.t.clock.SetUnixMilliseconds(kStartUnixMs);
   LoadSoakTables(f.t.context().data_tables.tables);

@@ -11,11 +11,13 @@ long RepeatWatch::Count(const std::vector<testing_support::ReceivedRequest>& req
                         bool after_unanswered) {
   long repeats = 0;
   for (const auto& r : requests) {
-    Last now{r.Key(), protocol::JsonToText(r.fields), r.at_ms, r.unanswered, ++seq_};
+    Last now{r.Key(),           protocol::JsonToText(r.fields), r.at_ms, r.unanswered, ++seq_,
+             r.pushes_of_module};
     const auto it = last_.find(r.client);
     if (it != last_.end() && it->second.key == now.key && it->second.fields == now.fields &&
         now.at_ms - it->second.at_ms < kQuickRepeatMs &&
-        (!after_unanswered || (it->second.unanswered && it->second.seq + 1 == now.seq))) {
+        (!after_unanswered || (it->second.unanswered && it->second.seq + 1 == now.seq &&
+                               it->second.pushes == now.pushes))) {
       ++repeats;
       if (examples_.size() < 5) examples_.push_back(now.key + " " + now.fields);
     }

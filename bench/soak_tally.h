@@ -125,8 +125,9 @@ inline constexpr int64_t kQuickRepeatMs = 1000;
 class RepeatWatch {
  public:
   // `after_unanswered`: only a repeat of a request the server left unanswered, with no
-  // request on any link between, counts (the random server: an answered request sent again
-  // is the routine's next step, and a handler's own request ends the wait it runs in).
+  // request on any link and no notification of its module between, counts (the random
+  // server: an answered request sent again is the routine's next step, a handler's own
+  // request ends the wait it runs in, and a handler answers each push it is sent).
   long Count(const std::vector<testing_support::ReceivedRequest>& requests,
              bool after_unanswered = false);
   // The first few repeats seen, as "Module.Action fields".
@@ -138,7 +139,8 @@ class RepeatWatch {
     std::string fields;
     int64_t at_ms = 0;
     bool unanswered = false;
-    long seq = 0;  // its place among the requests of every link
+    long seq = 0;     // its place among the requests of every link
+    long pushes = 0;  // notifications of its module sent before it
   };
   long seq_ = 0;
   std::map<size_t, Last> last_;

@@ -1,14 +1,25 @@
 #include "soak_world.h"
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "app/program_context.h"
 #include "autoplay/pass_routines.h"
 #include "platform/ini_file.h"
 #include "platform/services.h"
 #include "session/setting_rows.h"
 
 namespace soak {
+
+void PacedClock::Sleep(int ms) {
+  inner_.Sleep(ms);
+  if (on_sleep_) on_sleep_(ms);
+  const auto s = app::HasProgram() ? app::Program().session : nullptr;
+  if (!s || s->state != 3) std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
 
 namespace {
 
@@ -56,11 +67,14 @@ std::string ScheduleTable() {
     for (size_t n = 0; n < std::size(kEvents); ++n) {
       if (kEvents[n] != kind || kind == 4 || kind == 8) continue;
       const int start = WindowStart(n);
-      windows = "[" + std::to_string(start / 60) + "," + std::to_string(start % 60) + "," +
-                std::to_string(kWindowMinutes * 60) + "]";
+      char window[48];
+      std::snprintf(window, sizeof window, "[%d,%d,%d]", start / 60, start % 60,
+                    kWindowMinutes * 60);
+      windows = window;
     }
-    rows += std::string(kind ? "," : "") + "[" + std::to_string(kind) + ",\"\",[" + windows +
-            "],[-1],0,0,0]";
+    char row[48];
+    std::snprintf(row, sizeof row, "%s[%d,\"\",[", kind ? "," : "", kind);
+    rows.append(row).append(windows).append("],[-1],0,0,0]");
   }
   return rows + "]";
 }

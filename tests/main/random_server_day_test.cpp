@@ -7,10 +7,8 @@
 
 #include <QAction>
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "app/program_context.h"
 #include "autoplay/auto_play_loop.h"
@@ -39,29 +37,6 @@ constexpr int64_t kStopWithinMs = kHourMs;
 
 class RandomServerDay : public testing::TestWithParam<uint64_t> {
  protected:
-  // Paced as the tests' clock only while the account is not playing: login and relogin
-  // fetch pages on Qt's HTTP thread, which must keep up with virtual time.
-  class Clock final : public platform::Clock {
-   public:
-    Clock(platform::VirtualClock& inner, RandomServerDay& day) : inner_(inner), day_(day) {}
-    int64_t UnixMilliseconds() const override { return inner_.UnixMilliseconds(); }
-    int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
-    platform::DateTime LocalNow() const override { return inner_.LocalNow(); }
-    void Sleep(int ms) override {
-      inner_.Sleep(ms);
-      day_.OnSleep();
-      const auto s = app::HasProgram() ? app::Program().session : nullptr;
-      if (!s || s->state != 3) std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-    std::unique_ptr<platform::TimerBackend> CreateTimer(std::function<void()> on_tick) override {
-      return inner_.CreateTimer(std::move(on_tick));
-    }
-
-   private:
-    platform::VirtualClock& inner_;
-    RandomServerDay& day_;
-  };
-
   void OnSleep() {
     if (drop_at_ >= 0 && f_.Now() >= drop_at_) {
       drop_at_ = -1;
@@ -117,7 +92,7 @@ class RandomServerDay : public testing::TestWithParam<uint64_t> {
 TEST_P(RandomServerDay, EveryPassEnds) {
   session::RoadFixture& f = f_;
   ASSERT_TRUE(f.loaded);
-  Clock clock(f.t.clock, *this);
+  soak::PacedClock clock(f.t.clock, [this](int) { OnSleep(); });
   platform::ScopedServices services({&clock, &f.t.ui});
   f.t.clock.SetUnixMilliseconds(kStartUnixMs);
   soak::LoadSoakTables(f.t.context().data_tables.tables);

@@ -213,14 +213,25 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
     largest_count_ = std::max(largest_count_, (body ? body : &own)->largest_count);
     return frame;
   };
-  const auto later = [this, client](int ms, std::vector<uint8_t> frame, std::string key = {}) {
-    After(ms, [this, client, frame = std::move(frame), key = std::move(key)] {
+  // `answer_of`: the request a late answer answers; else the frame is a notification.
+  const auto later = [this, client](int ms, std::vector<uint8_t> frame, std::string answer_of,
+                                    std::string module = {}) {
+    After(ms, [this, client, frame = std::move(frame), answer_of = std::move(answer_of),
+               module = std::move(module)] {
       if (client < sockets_.size() && sockets_[client] &&
           sockets_[client]->state() == QAbstractSocket::ConnectedState) {
         SendToClient(client, frame);
-        if (!key.empty()) late_answers_[{client, key}] = platform::CurrentClock().MonotonicMs();
+        if (!answer_of.empty()) {
+          late_answers_[{client, answer_of}] = platform::CurrentClock().MonotonicMs();
+        } else {
+          ++pushes_by_module_[module];
+        }
       }
     });
+  };
+  const auto notification = [&random] {
+    const std::string key = random.PickNotification();
+    return std::pair{key, key.substr(0, key.find('.'))};
   };
   // A late answer that came during the previous same request's wait ended that wait.
   const std::pair<size_t, std::string> key{client, request.Key()};
@@ -233,7 +244,11 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
   }
   last_request_[key] = requests_.size() - 1;
   // Before the answer: it arrives inside the request's wait.
-  if (d.Chance(1, 10)) SendToClient(client, drawn(random.PickNotification(), nullptr));
+  if (d.Chance(1, 10)) {
+    const auto [key, module] = notification();
+    SendToClient(client, drawn(key, nullptr));
+    ++pushes_by_module_[module];
+  }
   requests_.back().unanswered = true;
   if (!random.LeaveUnanswered()) {
     RandomBody body;
@@ -251,8 +266,10 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
       }
     }
   }
-  if (d.Chance(1, 10))
-    later(static_cast<int>(d.Below(3000)), drawn(random.PickNotification(), nullptr));
+  if (d.Chance(1, 10)) {
+    const auto [key, module] = notification();
+    later(static_cast<int>(d.Below(3000)), drawn(key, nullptr), {}, module);
+  }
 }
 
 void FakeGameServer::CloseClients() {
@@ -391,6 +408,8 @@ void FakeGameServer::Decode(std::vector<uint8_t> frame, size_t client) {
     r.client = client;
     r.frame = frame_index;
     r.at_ms = platform::CurrentClock().MonotonicMs();
+    if (const auto pushed = pushes_by_module_.find(r.module); pushed != pushes_by_module_.end())
+      r.pushes_of_module = pushed->second;
     requests_.push_back(r);
     if (silent_) continue;
     auto [first, last] = scripts_.equal_range(r.Key());

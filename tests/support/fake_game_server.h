@@ -33,6 +33,9 @@ struct ReceivedRequest {
   // The random server sent no answer, or one after its wait, and no late answer of an
   // earlier same request came before the next same request either.
   bool unanswered = false;
+  // How many random notifications of its module the server had sent by then, to any link:
+  // a handler answering a push sends in the push's module.
+  long pushes_of_module = 0;
   std::string Key() const { return module + "." + action; }
 };
 
@@ -150,6 +153,7 @@ class FakeGameServer final : public QObject {
   std::map<std::pair<size_t, std::string>, int64_t> late_answers_;
   std::map<std::pair<size_t, std::string>, size_t> last_request_;
   int64_t largest_count_ = 0;
+  std::map<std::string, long> pushes_by_module_;  // random notifications sent
   std::map<size_t, int64_t> openings_;
   std::map<size_t, std::vector<uint8_t>> received_;
   std::unique_ptr<QTcpServer> policy_server_;

@@ -26,20 +26,10 @@ using testing_support::ReceivedRequest;
 // partner 阿五 (role 5) picked for training at 50/50/50, each round adding 1.
 struct ToolsGame : PanelGame {
   ToolsGame() {
-    session::GameSession& s = Session();
-    s.state = 3;
-    s.player.role_id = 1;
-    s.player.nickname = "侠客";
-    s.player.level = 10;
-    s.player.coins = 100000;
-    s.player.func_key = 50;
-    s.roles = {{1, 10, 1, 300, 900, 5000, 400, 300, 200, 100, 8000},
-               {5, 10, 1, 10, 20, 1000, 100, 90, 80, 70, 2000}};
+    Session().state = 3;
     SetTable("FuncList", "{'剑心':[1,'剑心',0,30],'根骨':[0,'根骨',0,30]}");
-    SetTable("RoleList", "{'1':[1,'主角'],'5':[5,'阿五']}");
+    PickTrainingPartner(100000);
     SetTable("SwordSoulList", "{'101':[101,0,0,'青锋',0,1],'301':[301,0,0,'龙泉',0,3]}");
-    platform::Ui().RefreshPanel(platform::Panel::PartnerLists);
-    Find<QComboBox>("培养_伙伴框")->setCurrentIndex(1);
     Find<QLineEdit>("培养_费用框")->setText(QStringLiteral("2000"));
     Find<QComboBox>("拔剑_方式框")->setCurrentIndex(0);
     Find<QComboBox>("拔剑_品质框")->setCurrentIndex(2);
@@ -65,12 +55,6 @@ struct ToolsGame : PanelGame {
                      g.Frame("Role.Train_skeleton", "{'blood_temp':" + v + ",'skeleton_temp':" + v +
                                                         ",'meridians_temp':" + v + "}"));
     });
-    server.Reply("Role.Save_skeleton", "Role.Save_skeleton", "{}");
-    server.Reply("Role.Get_role_info", "Role.Get_role_info",
-                 "{'role_id':5,'level':10,'exp':0,'health':1,'attack':1,'defend':1,"
-                 "'cultivation':1,'speed':1,'fight_num':1}");
-    server.Reply("Role.Get_module_fighter_num", "Role.Get_module_fighter_num",
-                 "{'fighter_nums':[]}");
   }
   // Presses a button once the running handler is back in its wait.
   void PressDuringTheWait(const char* button) {

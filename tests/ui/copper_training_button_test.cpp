@@ -27,18 +27,8 @@ struct TrainingGame : PanelGame {
 
   // `start` is each of the partner's three values before the run.
   explicit TrainingGame(int start = 50) {
-    session::GameSession& s = Session();
-    s.player.role_id = 1;
-    s.player.nickname = "侠客";
-    s.player.level = 10;
-    s.player.coins = 5000;
-    s.player.func_key = 50;
-    s.roles = {{1, 10, 1, 300, 900, 5000, 400, 300, 200, 100, 8000},
-               {5, 10, 1, 10, 20, 1000, 100, 90, 80, 70, 2000}};
-    SetTable("RoleList", "{'1':[1,'主角'],'5':[5,'阿五']}");
     SetTable("FuncList", "{'根骨':[0,'根骨',0,30]}");
-    platform::Ui().RefreshPanel(platform::Panel::PartnerLists);
-    Find<QComboBox>("培养_伙伴框")->setCurrentIndex(1);
+    PickTrainingPartner(5000);
     FakeGameServer& server = g.server;
     const std::string v = std::to_string(start);
     server.Reply("Role.Get_skeleton", "Role.Get_skeleton",
@@ -53,12 +43,6 @@ struct TrainingGame : PanelGame {
                                                         ",'meridians_temp':" + v + "}"));
       if (on_train) on_train();
     });
-    server.Reply("Role.Save_skeleton", "Role.Save_skeleton", "{}");
-    server.Reply("Role.Get_role_info", "Role.Get_role_info",
-                 "{'role_id':5,'level':10,'exp':0,'health':1,'attack':1,'defend':1,"
-                 "'cultivation':1,'speed':1,'fight_num':1}");
-    server.Reply("Role.Get_module_fighter_num", "Role.Get_module_fighter_num",
-                 "{'fighter_nums':[]}");
   }
   QPushButton* Button() const { return Find<QPushButton>("培养_开始按钮"); }
   std::string Log() const { return Find<QTextEdit>("日志框")->toPlainText().toStdString(); }
