@@ -13,7 +13,8 @@
 //
 // Usage: soak_bench [days] [neutral|silent|random [seed…]]   (default 7, neutral and silent;
 // random without seeds takes 1 to 5)
-// SOAK_TRACE=RunName prints the requests of that routine's first run that sends any.
+// SOAK_TRACE=RunName prints the requests of that routine's first run that sends any;
+// SOAK_EXIT_LIVE=1 ends the process after the last day without freeing anything.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -502,6 +503,9 @@ bool Soak::Run() {
     std::fflush(stdout);
     figures.push_back(std::move(day));
   }
+  // SOAK_EXIT_LIVE: end here, so that a heap profiler reports what the program still
+  // holds after the last day as not freed.
+  if (std::getenv("SOAK_EXIT_LIVE")) std::_Exit(0);
   const int final_state = f.Session().state;
   start->trigger();  // "停止挂机"
   RemoveLoopHooks();

@@ -72,7 +72,7 @@ void HandleHolyLandResponse(session::GameSession& session, const std::string& ac
 
 void OnHolyLandClearCd(session::GameSession& session, const protocol::JsonValue&) {
   Log(session, "秒CD成功");
-  session.events.holy_land.revival_cd = session::SettingInt(session.settings, "守护圣地延时");
+  session.events.holy_land.revival_cd = session::SettingIndex(session.settings, "守护圣地延时");
 }
 
 void OnHolyLandEnter(session::GameSession& session, const protocol::JsonValue& answer) {

@@ -141,6 +141,17 @@ TEST_F(HolyLand, NotificationsLogAndChangeTheLists) {
   EXPECT_EQ(Log(), Lines{"[守护圣地]守护成功"});
 }
 
+// A hand-edited delay beyond the combo's "不延时" … "延时10秒" is read as the combo shows it.
+TEST_F(HolyLand, TheClearedCountdownIsADelayTheComboOffers) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {7, 7}, {10, 10}, {99999, 10}, {-5, 0}};
+  for (const auto& [stored, cd] : cases) {
+    SCOPED_TRACE(stored);
+    session::SetSettingInt(S().settings, "守护圣地延时", stored);
+    Handle("Clear_cd", "{}");
+    EXPECT_EQ(B().revival_cd, cd);
+  }
+}
+
 // The battle's end sets the server clock again from the local clock and the offset.
 TEST_F(HolyLand, BattleResultResyncsTheServerClock) {
   struct Case {
