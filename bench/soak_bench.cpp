@@ -384,6 +384,8 @@ void Soak::Collect(DayFigures& day) {
   }
   day.quick_repeats += repeats_.Count(f.game.requests(), mode_ == Mode::kRandom);
   f.game.ForgetRecords();
+  const double heap = HeapInUseMB();
+  day.heap_floor = day.heap_floor == 0 ? heap : std::min(day.heap_floor, heap);
   for (const std::string& line : session::LogLines(f.t.ui)) {
     if (line == "[系统]重新登录完成") ++day.relogins;
     if (line == "[系统]跨天初始化") ++day.day_changes;
@@ -403,11 +405,12 @@ void Soak::Collect(DayFigures& day) {
 void Soak::PrintDay(int d, const DayFigures& day) const {
   const std::vector<int64_t>& lengths = day.pass_ms;
   const int64_t longest = lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
-  std::printf("%-4d %6ld %8ld %7ld %7s %7s %6ld %6ld %6ld %7.2f %7.2f %8.1f %8.1f %+7.2f %7.1f\n",
-              d, day.passes, day.requests, day.quick_repeats, Seconds(longest).c_str(),
-              Seconds(Median(lengths)).c_str(), day.relogins, day.day_changes, day.errors,
-              day.cpu_s, day.wall_s, day.rss_start, day.rss_end, day.rss_end - day.rss_start,
-              day.heap_end);
+  std::printf(
+      "%-4d %6ld %8ld %7ld %7s %7s %6ld %6ld %6ld %7.2f %7.2f %8.1f %8.1f %+7.2f %7.1f %8.1f\n", d,
+      day.passes, day.requests, day.quick_repeats, Seconds(longest).c_str(),
+      Seconds(Median(lengths)).c_str(), day.relogins, day.day_changes, day.errors, day.cpu_s,
+      day.wall_s, day.rss_start, day.rss_end, day.rss_end - day.rss_start, day.heap_end,
+      day.heap_floor);
   std::string top = "     modules:";
   for (const auto& [module, count] : Top(day.modules, 10)) {
     top += " " + module + " " + std::to_string(count);
@@ -461,9 +464,9 @@ bool Soak::Run() {
       "seconds, memory in MB.\n",
       ModeName(mode_), seed_text.c_str(), days_, GameTimeText(f.t.clock.UnixSeconds()).c_str(),
       static_cast<long long>(kLinkLossAfterMs / kHourMs));
-  std::printf("%-4s %6s %8s %7s %7s %7s %6s %6s %6s %7s %7s %8s %8s %7s %7s\n", "day", "passes",
+  std::printf("%-4s %6s %8s %7s %7s %7s %6s %6s %6s %7s %7s %8s %8s %7s %7s %8s\n", "day", "passes",
               "requests", "repeats", "longest", "median", "relog", "daychg", "errors", "cpu s",
-              "wall s", "rss beg", "rss end", "change", "heap");
+              "wall s", "rss beg", "rss end", "change", "heap", "heap min");
 
   std::vector<DayFigures> figures;
   figures.reserve(static_cast<size_t>(days_));
@@ -583,9 +586,11 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
   }
   std::vector<double> ends;
   std::vector<double> heap_ends;
+  std::vector<double> heap_floors;
   for (size_t i = 1; i < figures.size(); ++i) {
     ends.push_back(figures[i].rss_end);
     heap_ends.push_back(figures[i].heap_end);
+    heap_floors.push_back(figures[i].heap_floor);
   }
   const double slope = Slope(ends);
   std::printf("goals:\n");
@@ -604,9 +609,10 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
   }
   std::printf(
       "  %-6s memory: largest change within a day %.2f MB (limit %.1f), trend of the "
-      "days' ends from day 2 %+.3f MB/day (limit %.1f); of the heap in use %+.3f MB/day\n",
+      "days' ends from day 2 %+.3f MB/day (limit %.1f); of the heap in use %+.3f MB/day, "
+      "of its daily floor %+.3f MB/day\n",
       Verdict(flat && slope < kTrendLimitMBPerDay), worst, kDayLimitMB, slope, kTrendLimitMBPerDay,
-      Slope(heap_ends));
+      Slope(heap_ends), Slope(heap_floors));
   std::printf("  %-6s CPU per simulated day: %.2f s (reported; no limit)\n", "info",
               figures.empty() ? 0.0 : total_cpu / static_cast<double>(figures.size()));
 }

@@ -62,6 +62,9 @@ struct DayFigures {
   double rss_start = 0;
   double rss_end = 0;
   double heap_end = 0;  // bytes in use on the heap at the day's end, MB
+  // The least of the hourly readings of the heap in use, MB: what a day's answers held at
+  // the moment of a reading leave out, so that kept data shows as a rising floor.
+  double heap_floor = 0;
 };
 
 // One routine over the whole run.
