@@ -426,7 +426,8 @@ bool Soak::Run() {
     std::printf("soak: the carried protocol definition did not load\n");
     return false;
   }
-  PacedClock clock(f.t.clock, [this](int ms) { OnSleep(ms); });
+  testing_support::PacedClock clock(
+      f.t.clock, [this](int ms) { OnSleep(ms); }, NotPlaying);
   platform::ScopedServices services({&clock, &f.t.ui});
   f.t.clock.SetUnixMilliseconds(kStartUnixMs);
   LoadSoakTables(f.t.context().data_tables.tables);

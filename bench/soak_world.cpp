@@ -1,10 +1,8 @@
 #include "soak_world.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "app/program_context.h"
 #include "autoplay/pass_routines.h"
@@ -14,11 +12,9 @@
 
 namespace soak {
 
-void PacedClock::Sleep(int ms) {
-  inner_.Sleep(ms);
-  if (on_sleep_) on_sleep_(ms);
+bool NotPlaying() {
   const auto s = app::HasProgram() ? app::Program().session : nullptr;
-  if (!s || s->state != 3) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  return !s || s->state != 3;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "platform/clock.h"
@@ -15,26 +14,10 @@ namespace soak {
 // act at all, naming rows of the soak's tables.
 void TurnOnEveryRoutine(const std::filesystem::path& settings_file);
 
-// The fixture's virtual clock, paced like the tests' clock (a few real microseconds a step)
-// only while the account is not playing: login and relogin fetch pages on Qt's HTTP thread,
-// which must keep up with virtual time. While the loop plays nothing goes over HTTP, and its
-// waits run unpaced. Every wait of the program passes through `on_sleep` after it.
-class PacedClock final : public platform::Clock {
- public:
-  PacedClock(platform::VirtualClock& inner, std::function<void(int ms)> on_sleep)
-      : inner_(inner), on_sleep_(std::move(on_sleep)) {}
-  int64_t UnixMilliseconds() const override { return inner_.UnixMilliseconds(); }
-  int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
-  platform::DateTime LocalNow() const override { return inner_.LocalNow(); }
-  void Sleep(int ms) override;
-  std::unique_ptr<platform::TimerBackend> CreateTimer(std::function<void()> on_tick) override {
-    return inner_.CreateTimer(std::move(on_tick));
-  }
-
- private:
-  platform::VirtualClock& inner_;
-  std::function<void(int ms)> on_sleep_;
-};
+// Whether the paced clock pauses a step: only while the account is not playing. Login
+// and relogin fetch pages on Qt's HTTP thread, which must keep up with virtual time; while
+// the loop plays nothing goes over HTTP, and its waits run unpaced.
+bool NotPlaying();
 
 // The game's tables the soak account plays with: the road's, and the rows the routines'
 // gates look up, so that every gate can open.

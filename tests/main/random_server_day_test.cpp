@@ -92,7 +92,8 @@ class RandomServerDay : public testing::TestWithParam<uint64_t> {
 TEST_P(RandomServerDay, EveryPassEnds) {
   session::RoadFixture& f = f_;
   ASSERT_TRUE(f.loaded);
-  soak::PacedClock clock(f.t.clock, [this](int) { OnSleep(); });
+  testing_support::PacedClock clock(
+      f.t.clock, [this](int) { OnSleep(); }, soak::NotPlaying);
   platform::ScopedServices services({&clock, &f.t.ui});
   f.t.clock.SetUnixMilliseconds(kStartUnixMs);
   soak::LoadSoakTables(f.t.context().data_tables.tables);

@@ -275,7 +275,8 @@ void FakeWebServer::After(int ms, std::function<void()> action) {
 
 void PacedClock::Sleep(int ms) {
   inner_.Sleep(ms);
-  std::this_thread::sleep_for(std::chrono::microseconds(50));
+  if (after_sleep_) after_sleep_(ms);
+  if (!paced_ || paced_()) std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 }  // namespace testing_support

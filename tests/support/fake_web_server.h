@@ -112,10 +112,13 @@ class FakeWebServer final : public QObject {
 
 // The test's virtual clock, with a pause of a few real microseconds per step:
 // Qt runs HTTP on a thread of its own, which must keep pace with virtual time that
-// would otherwise race ahead while a request is on the wire.
+// would otherwise race ahead while a request is on the wire. `after_sleep` sees every
+// step; `paced` picks the steps that pause (all when not given).
 class PacedClock final : public platform::Clock {
  public:
-  explicit PacedClock(platform::Clock& inner) : inner_(inner) {}
+  explicit PacedClock(platform::Clock& inner, std::function<void(int ms)> after_sleep = {},
+                      std::function<bool()> paced = {})
+      : inner_(inner), after_sleep_(std::move(after_sleep)), paced_(std::move(paced)) {}
   int64_t UnixMilliseconds() const override { return inner_.UnixMilliseconds(); }
   int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
   platform::DateTime LocalNow() const override { return inner_.LocalNow(); }
@@ -126,6 +129,8 @@ class PacedClock final : public platform::Clock {
 
  private:
   platform::Clock& inner_;
+  std::function<void(int ms)> after_sleep_;
+  std::function<bool()> paced_;
 };
 
 }  // namespace testing_support
