@@ -578,13 +578,17 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
 
   // The goals.
   bool all_days = figures.size() == static_cast<size_t>(days_);
+  // The first day is the warm-up, as for the trend: every routine's first run touches its
+  // code and the first large answers set the allocator's room. Its change is printed.
   bool flat = true;
   double worst = 0;
-  for (const DayFigures& day : figures) {
-    const double change = day.rss_end - day.rss_start;
+  for (size_t i = figures.size() > 1 ? 1 : 0; i < figures.size(); ++i) {
+    const double change = figures[i].rss_end - figures[i].rss_start;
     worst = std::max(worst, std::abs(change));
     flat = flat && std::abs(change) <= kDayLimitMB;
   }
+  const double first_day =
+      figures.empty() ? 0.0 : figures.front().rss_end - figures.front().rss_start;
   std::vector<double> ends;
   std::vector<double> heap_ends;
   std::vector<double> heap_floors;
@@ -609,11 +613,11 @@ void Soak::PrintWeek(const std::vector<DayFigures>& figures, int final_state) co
                      first_pass_over_, busiest_, errors_);
   }
   std::printf(
-      "  %-6s memory: largest change within a day %.2f MB (limit %.1f), trend of the "
-      "days' ends from day 2 %+.3f MB/day (limit %.1f); of the heap in use %+.3f MB/day, "
-      "of its daily floor %+.3f MB/day\n",
-      Verdict(flat && slope < kTrendLimitMBPerDay), worst, kDayLimitMB, slope, kTrendLimitMBPerDay,
-      Slope(heap_ends), Slope(heap_floors));
+      "  %-6s memory: largest change within a day from day 2 %.2f MB (limit %.1f; day 1, the "
+      "warm-up, %+.2f MB), trend of the days' ends from day 2 %+.3f MB/day (limit %.1f); of the "
+      "heap in use %+.3f MB/day, of its daily floor %+.3f MB/day\n",
+      Verdict(flat && slope < kTrendLimitMBPerDay), worst, kDayLimitMB, first_day, slope,
+      kTrendLimitMBPerDay, Slope(heap_ends), Slope(heap_floors));
   std::printf("  %-6s CPU per simulated day: %.2f s (reported; no limit)\n", "info",
               figures.empty() ? 0.0 : total_cpu / static_cast<double>(figures.size()));
 }

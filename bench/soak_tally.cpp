@@ -1,6 +1,7 @@
 #include "soak_tally.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "protocol/json_value.h"
@@ -11,15 +12,23 @@ long RepeatWatch::Count(const std::vector<testing_support::ReceivedRequest>& req
                         bool after_unanswered) {
   long repeats = 0;
   for (const auto& r : requests) {
-    Last now{r.Key(),           protocol::JsonToText(r.fields), r.at_ms, r.unanswered, ++seq_,
-             r.pushes_of_module};
+    const std::string fields = protocol::JsonToText(r.fields);
+    Last now{r.Key(),
+             std::hash<std::string>{}(fields),
+             r.at_ms,
+             r.unanswered,
+             ++seq_,
+             r.pushes_of_module,
+             r.second_push_age_ms};
     const auto it = last_.find(r.client);
     if (it != last_.end() && it->second.key == now.key && it->second.fields == now.fields &&
         now.at_ms - it->second.at_ms < kQuickRepeatMs &&
-        (!after_unanswered || (it->second.unanswered && it->second.seq + 1 == now.seq &&
-                               it->second.pushes == now.pushes))) {
+        (!after_unanswered ||
+         (it->second.unanswered && it->second.seq + 1 == now.seq &&
+          it->second.pushes == now.pushes &&
+          !(now.second_push_age_ms >= 0 && now.second_push_age_ms <= kPushBurstMs)))) {
       ++repeats;
-      if (examples_.size() < 5) examples_.push_back(now.key + " " + now.fields);
+      if (examples_.size() < 5) examples_.push_back(now.key + " " + fields);
     }
     last_[r.client] = std::move(now);
   }

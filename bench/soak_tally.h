@@ -124,13 +124,19 @@ void NoteDrivers(const std::vector<testing_support::ReceivedRequest>& requests, 
 // 300 ms spacing.
 inline constexpr int64_t kQuickRepeatMs = 1000;
 
+// How far apart two notifications of a module may come for two answers of a handler to
+// follow them with no request between: the random server sends one up to 3 s after an answer.
+inline constexpr int64_t kPushBurstMs = 3000;
+
 // Counts, over a stream of requests collected piece by piece, the quick repeats.
 class RepeatWatch {
  public:
   // `after_unanswered`: only a repeat of a request the server left unanswered, with no
-  // request on any link and no notification of its module between, counts (the random
-  // server: an answered request sent again is the routine's next step, a handler's own
-  // request ends the wait it runs in, and a handler answers each push it is sent).
+  // request on any link and no notification of its module between, nor two of them in the
+  // last kPushBurstMs, counts (the random server: an answered request sent again is the
+  // routine's next step, a handler's own request ends the wait it runs in, and a handler
+  // answers each push it is sent, two close pushes even when both came before the first
+  // answer left).
   long Count(const std::vector<testing_support::ReceivedRequest>& requests,
              bool after_unanswered = false);
   // The first few repeats seen, as "Module.Action fields".
@@ -139,11 +145,12 @@ class RepeatWatch {
  private:
   struct Last {
     std::string key;
-    std::string fields;
+    size_t fields = 0;  // a hash of its fields' text: a long run meets long texts
     int64_t at_ms = 0;
     bool unanswered = false;
     long seq = 0;     // its place among the requests of every link
     long pushes = 0;  // notifications of its module sent before it
+    int64_t second_push_age_ms = -1;
   };
   long seq_ = 0;
   std::map<size_t, Last> last_;

@@ -224,7 +224,7 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
         if (!answer_of.empty()) {
           late_answers_[{client, answer_of}] = platform::CurrentClock().MonotonicMs();
         } else {
-          ++pushes_by_module_[module];
+          CountPush(module);
         }
       }
     });
@@ -247,7 +247,7 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
   if (d.Chance(1, 10)) {
     const auto [key, module] = notification();
     SendToClient(client, drawn(key, nullptr));
-    ++pushes_by_module_[module];
+    CountPush(module);
   }
   requests_.back().unanswered = true;
   if (!random.LeaveUnanswered()) {
@@ -272,6 +272,13 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
   }
 }
 
+void FakeGameServer::CountPush(const std::string& module) {
+  Pushes& p = pushes_by_module_[module];
+  ++p.count;
+  p.second_last_ms = p.last_ms;
+  p.last_ms = platform::CurrentClock().MonotonicMs();
+}
+
 void FakeGameServer::CloseClients() {
   for (QTcpSocket* s : sockets_) {
     if (s) s->disconnectFromHost();
@@ -285,6 +292,7 @@ void FakeGameServer::CloseClient(size_t index) {
 void FakeGameServer::ForgetRecords() {
   std::vector<ReceivedRequest>().swap(requests_);
   last_request_.clear();
+  late_answers_.clear();
   received_.clear();
 }
 
@@ -408,8 +416,11 @@ void FakeGameServer::Decode(std::vector<uint8_t> frame, size_t client) {
     r.client = client;
     r.frame = frame_index;
     r.at_ms = platform::CurrentClock().MonotonicMs();
-    if (const auto pushed = pushes_by_module_.find(r.module); pushed != pushes_by_module_.end())
-      r.pushes_of_module = pushed->second;
+    if (const auto pushed = pushes_by_module_.find(r.module); pushed != pushes_by_module_.end()) {
+      r.pushes_of_module = pushed->second.count;
+      if (pushed->second.second_last_ms >= 0)
+        r.second_push_age_ms = r.at_ms - pushed->second.second_last_ms;
+    }
     requests_.push_back(r);
     if (silent_) continue;
     auto [first, last] = scripts_.equal_range(r.Key());

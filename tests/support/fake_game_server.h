@@ -36,6 +36,9 @@ struct ReceivedRequest {
   // How many random notifications of its module the server had sent by then, to any link:
   // a handler answering a push sends in the push's module.
   long pushes_of_module = 0;
+  // How long before it the second-to-last of those notifications went (-1: none): two
+  // pushes close together may each get their answer.
+  int64_t second_push_age_ms = -1;
   std::string Key() const { return module + "." + action; }
 };
 
@@ -153,7 +156,14 @@ class FakeGameServer final : public QObject {
   std::map<std::pair<size_t, std::string>, int64_t> late_answers_;
   std::map<std::pair<size_t, std::string>, size_t> last_request_;
   int64_t largest_count_ = 0;
-  std::map<std::string, long> pushes_by_module_;  // random notifications sent
+  // Random notifications sent, by module: how many, and when the last two went.
+  struct Pushes {
+    long count = 0;
+    int64_t last_ms = -1;
+    int64_t second_last_ms = -1;
+  };
+  void CountPush(const std::string& module);
+  std::map<std::string, Pushes> pushes_by_module_;
   std::map<size_t, int64_t> openings_;
   std::map<size_t, std::vector<uint8_t>> received_;
   std::unique_ptr<QTcpServer> policy_server_;
