@@ -233,12 +233,15 @@ void FakeGameServer::AnswerRandomly(const ReceivedRequest& request) {
     const std::string key = random.PickNotification();
     return std::pair{key, key.substr(0, key.find('.'))};
   };
-  // A late answer that came during the previous same request's wait ended that wait.
+  // A late answer that came during the previous same request's wait ended that wait. While
+  // the loop plays, virtual time runs ahead of the socket: one sent up to a second before
+  // that request was decoded may still have reached the program inside its wait.
+  constexpr int64_t kInFlightMs = 1000;
   const std::pair<size_t, std::string> key{client, request.Key()};
   if (const auto last = last_request_.find(key); last != last_request_.end()) {
     const auto late = late_answers_.find(key);
     if (last->second < requests_.size() && late != late_answers_.end() &&
-        late->second >= requests_[last->second].at_ms) {
+        late->second >= requests_[last->second].at_ms - kInFlightMs) {
       requests_[last->second].unanswered = false;
     }
   }
