@@ -43,6 +43,18 @@ std::vector<int64_t> PowersAsked(const ActivityFixture& a) {
   return pids;
 }
 
+// Runs the duel with the routine a start notification calls installed, as the pass has
+// it, and lets the event loop run a second after it.
+void RunWithTheEventsRoutineInstalled(ActivityFixture& a) {
+  std::shared_ptr<session::GameSession>& current = app::Program().session;
+  engine::InstalledEventRoutines().peak_duel = [&current](session::GameSession&) {
+    RunPeakDuel(current);
+  };
+  RunPeakDuel(a.s);
+  platform::WaitPumpingEvents(a.f.clock, 1000);
+  engine::InstalledEventRoutines().peak_duel = nullptr;
+}
+
 TEST(RunPeakDuel, EachClosedGateSendsNothingAndSaysNothing) {
   struct Case {
     const char* name;
@@ -374,14 +386,7 @@ TEST(RunPeakDuel, AStartInsideARunWaitsItsTurnAndFindsTheRoundDone) {
   a.f.game.On("Peak_duel.My_supports", [](FakeGameServer& g, const ReceivedRequest&) {
     g.Push("Notify.Activity_start", "{'activity_type':4}");
   });
-  std::shared_ptr<session::GameSession>& current = app::Program().session;
-
-  engine::InstalledEventRoutines().peak_duel = [&current](session::GameSession&) {
-    RunPeakDuel(current);
-  };
-  RunPeakDuel(a.s);
-  platform::WaitPumpingEvents(a.f.clock, 1000);
-  engine::InstalledEventRoutines().peak_duel = nullptr;
+  RunWithTheEventsRoutineInstalled(a);
 
   EXPECT_EQ(a.Count("Peak_duel.Get_info"), 1u);
   EXPECT_EQ(a.Count("Peak_duel.Support"), 1u);
@@ -403,14 +408,7 @@ TEST(RunPeakDuel, AnotherEventStartedInsideARunGetsItsOwnBetAfterIt) {
     *pushed = true;
     g.Push("Notify.Activity_start", "{'activity_type':8}");
   });
-  std::shared_ptr<session::GameSession>& current = app::Program().session;
-
-  engine::InstalledEventRoutines().peak_duel = [&current](session::GameSession&) {
-    RunPeakDuel(current);
-  };
-  RunPeakDuel(a.s);
-  platform::WaitPumpingEvents(a.f.clock, 1000);
-  engine::InstalledEventRoutines().peak_duel = nullptr;
+  RunWithTheEventsRoutineInstalled(a);
 
   EXPECT_EQ(a.Requests(),
             (std::vector<std::string>{
